@@ -1,0 +1,67 @@
+// Writing the largest page (80 x 80 grid) through the page writers, against writing
+// the same bytes into the same kind of file with one write call: the cost of
+// streaming the page through the checked, buffered output.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "conversion/page_writer.h"
+#include "testing/test_support.h"
+
+namespace pixtile::conversion {
+namespace {
+
+class GradientPicture final : public Picture {
+public:
+  std::int32_t width() const override { return 80; }
+  std::int32_t height() const override { return 80; }
+  Colour pixel(std::int32_t x, std::int32_t y) const override {
+    return static_cast<Colour>(x * 3) | static_cast<Colour>(y * 3) << 8 | 0x400000u;
+  }
+};
+
+using PageWriter = void (*)(const ConversionInput&);
+
+void writePage(benchmark::State& state, PageWriter writer) {
+  const testing::TempDir dir;
+  const GradientPicture picture;
+  const ConversionInput input{.sourcePath = dir.file("SAMPLE.BMP"),
+                              .picture = picture,
+                              .grid = gridOf(fitFrame(80, 80))};
+  for (auto _ : state) {
+    writer(input);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(testing::readFile(pagePathFor(input.sourcePath)).size()));
+}
+
+void writeSameBytesAtOnce(benchmark::State& state, PageWriter writer) {
+  const testing::TempDir dir;
+  const GradientPicture picture;
+  const ConversionInput input{.sourcePath = dir.file("SAMPLE.BMP"),
+                              .picture = picture,
+                              .grid = gridOf(fitFrame(80, 80))};
+  writer(input);
+  const std::string bytes = testing::readFile(pagePathFor(input.sourcePath));
+  const std::string path = dir.file("copy.htm");
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        close(fd) != 0) {
+      state.SkipWithError("the single write failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+BENCHMARK_CAPTURE(writePage, table, writeTablePage);
+BENCHMARK_CAPTURE(writeSameBytesAtOnce, table, writeTablePage);
+BENCHMARK_CAPTURE(writePage, text, writeTextPage);
+BENCHMARK_CAPTURE(writeSameBytesAtOnce, text, writeTextPage);
+
+}  // namespace
+}  // namespace pixtile::conversion
+
+BENCHMARK_MAIN();

@@ -1,0 +1,40 @@
+// The two page writers: the table page, whose cells carry the samples' colours as
+// backgrounds, and the text page, one coloured character per sample.
+//
+// Both take one ConversionInput, walk its grid row by row reading one pixel per cell
+// (sampling_grid.h) and stream the page into "<source path>.htm" through a small
+// buffer (platform/core/text_file.h), in Shift_JIS with CR LF line ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "conversion/sampling_grid.h"
+
+namespace pixtile::conversion {
+
+// Everything one conversion reads, taken from the window's controls (or the command
+// line) at the moment it starts. The option texts are UTF-8 as the user typed them
+// and go into the page exactly as they stand, only re-encoded; the defaults are the
+// window's initial values.
+struct ConversionInput {
+  std::string sourcePath;  // empty when no file is selected: nothing is written
+  const Picture& picture;
+  Grid grid;
+  std::string bgColor = "BLACK";
+  std::string cellSpacing = "2";
+  std::string cellSize = "2";  // TD HEIGHT/WIDTH: both sides of a table cell
+  std::string fontSize = "1";
+  std::string character = "●";
+};
+
+// The page's name: the whole source name with ".htm" after it (SAMPLE.BMP.htm).
+std::string pagePathFor(std::string_view sourcePath);
+
+// Write the page, replacing one of that name. An option text that Shift_JIS cannot
+// hold is refused before the file is touched; an I/O failure ends the conversion at
+// that operation with an IoError, leaving in the file what reached it.
+void writeTablePage(const ConversionInput& input);
+void writeTextPage(const ConversionInput& input);
+
+}  // namespace pixtile::conversion

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "conversion/page_writer.h"
+#include "platform/core/error.h"
+#include "conversion/tests/vector_picture.h"
+#include "testing/test_support.h"
+
+namespace pixtile::conversion {
+namespace {
+
+using pixtile::testing::crlfLines;
+using pixtile::testing::readFile;
+using pixtile::testing::TempDir;
+
+constexpr Colour kRed = 0x000000FF;
+constexpr Colour kBlue = 0x00FF0000;
+const std::string kShiftJisCircle = "\x81\x9C";  // "●"
+
+const VectorPicture& redThenBlue() {
+  static const VectorPicture picture(2, 1, {kRed, kBlue});
+  return picture;
+}
+
+ConversionInput inputFor(const std::string& path, const Picture& picture) {
+  return ConversionInput{.sourcePath = path,
+                         .picture = picture,
+                         .grid = gridOf(fitFrame(picture.width(), picture.height()))};
+}
+
+std::string writtenTable(const ConversionInput& input) {
+  writeTablePage(input);
+  return readFile(pagePathFor(input.sourcePath));
+}
+
+std::string writtenText(const ConversionInput& input) {
+  writeTextPage(input);
+  return readFile(pagePathFor(input.sourcePath));
+}
+
+class PageWriterTest : public ::testing::Test {
+protected:
+  TempDir dir;
+  const std::string source = dir.file("SAMPLE.BMP");
+};
+
+TEST_F(PageWriterTest, PageIsNamedAfterTheWholeSourceName) {
+  EXPECT_EQ(pagePathFor("/pictures/SAMPLE.BMP"), "/pictures/SAMPLE.BMP.htm");
+  writeTablePage(inputFor(source, redThenBlue()));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("SAMPLE.BMP.htm")));
+}
+
+TEST_F(PageWriterTest, TablePageWithTheDefaults) {
+  EXPECT_EQ(writtenTable(inputFor(source, redThenBlue())),
+            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+                       "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
+                       "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>",
+                       "<TR>",
+                       "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#FF0000\"></TD>",
+                       "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#0000FF\"></TD>",
+                       "</TR>",
+                       "</TABLE>",
+                       "</CENTER></BODY></HTML>"}));
+}
+
+TEST_F(PageWriterTest, TextPageWithTheDefaults) {
+  EXPECT_EQ(writtenText(inputFor(source, redThenBlue())),
+            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+                       "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
+                       "<FONT SIZE=1>",
+                       "<FONT COLOR=\"#FF0000\">" + kShiftJisCircle + "</FONT><FONT COLOR=\"#0000FF\">" +
+                           kShiftJisCircle + "</FONT><BR>",
+                       "</FONT></CENTER></BODY></HTML>"}));
+}
+
+TEST_F(PageWriterTest, ScaledPictureWritesOneCellPerSampleInRowOrder) {
+  const VectorPicture picture = VectorPicture::coordinates(160, 100);
+  const ConversionInput input = inputFor(source, picture);
+  const std::string table = writtenTable(input);
+  // 3 head lines, 48 rows of 2 + 80 lines, 2 tail lines.
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3 + 48 * 82 + 2);
+  // Row 2 samples y = 2 and column 2 samples x = 2: red 02, green 02.
+  const std::string secondRow = "<TR>\r\n<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#00025A\"></TD>\r\n"
+                                "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#02025A\"></TD>\r\n";
+  EXPECT_NE(table.find("</TR>\r\n" + secondRow), std::string::npos);
+  // The last row samples y = 97 (0x61), its last cell x = 158 (0x9E).
+  EXPECT_NE(table.find("BGCOLOR=\"#9E615A\"></TD>\r\n</TR>\r\n</TABLE>"), std::string::npos);
+
+  const std::string text = writtenText(input);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 48 + 1);
+}
+
+TEST_F(PageWriterTest, GridWithoutRowsKeepsOnlyTheFixedLines) {
+  const VectorPicture picture = VectorPicture::coordinates(200, 1);
+  const ConversionInput input = inputFor(source, picture);
+  EXPECT_EQ(writtenTable(input),
+            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+                       "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
+                       "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>", "</TABLE>",
+                       "</CENTER></BODY></HTML>"}));
+  EXPECT_EQ(writtenText(input),
+            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+                       "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
+                       "</FONT></CENTER></BODY></HTML>"}));
+}
+
+TEST_F(PageWriterTest, GridWithoutColumnsWritesEmptyRows) {
+  const VectorPicture picture = VectorPicture::coordinates(1, 200);
+  const ConversionInput input = inputFor(source, picture);
+  std::vector<std::string> table = {"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+                                    "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
+                                    "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>"};
+  std::vector<std::string> text = {"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+                                   "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>"};
+  for (int row = 0; row < 80; ++row) {
+    table.insert(table.end(), {"<TR>", "</TR>"});
+    text.push_back("<BR>");
+  }
+  table.insert(table.end(), {"</TABLE>", "</CENTER></BODY></HTML>"});
+  text.push_back("</FONT></CENTER></BODY></HTML>");
+  EXPECT_EQ(writtenTable(input), crlfLines(table));
+  EXPECT_EQ(writtenText(input), crlfLines(text));
+}
+
+TEST_F(PageWriterTest, CharIsRepeatedAsItStandsInEveryCell) {
+  struct Case {
+    std::string character;
+    std::string written;
+  };
+  const Case cases[] = {{"", ""}, {"ab", "ab"}, {"■●", "\x81\xA1\x81\x9C"}, {"ｱ", "\xB1"}};
+  for (const auto& c : cases) {
+    ConversionInput input = inputFor(source, redThenBlue());
+    input.character = c.character;
+    EXPECT_EQ(writtenText(input),
+              crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+                         "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
+                         "<FONT COLOR=\"#FF0000\">" + c.written + "</FONT><FONT COLOR=\"#0000FF\">" +
+                             c.written + "</FONT><BR>",
+                         "</FONT></CENTER></BODY></HTML>"}))
+        << "CHAR " << c.character;
+  }
+}
+
+TEST_F(PageWriterTest, OptionTextsAreCopiedWithoutTrimmingOrEscaping) {
+  const VectorPicture red(1, 1, {kRed});
+  ConversionInput input = inputFor(source, red);
+  input.bgColor = " \"RED\" onload=x ";
+  input.cellSpacing = "";
+  input.cellSize = "<3 & 4>";
+  input.fontSize = "+1 ";
+  input.character = "<b>&amp;";
+  EXPECT_EQ(writtenTable(input),
+            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+                       "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>",
+                       "<TABLE CELLSPACING= CELLPADDING=0 BORDER=0>", "<TR>",
+                       "<TD WIDTH=<3 & 4> HEIGHT=<3 & 4> BGCOLOR=\"#FF0000\"></TD>", "</TR>",
+                       "</TABLE>", "</CENTER></BODY></HTML>"}));
+  EXPECT_EQ(writtenText(input),
+            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+                       "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>", "<FONT SIZE=+1 >",
+                       "<FONT COLOR=\"#FF0000\"><b>&amp;</FONT><BR>", "</FONT></CENTER></BODY></HTML>"}));
+}
+
+TEST_F(PageWriterTest, SecondConversionReplacesTheFirst) {
+  const ConversionInput input = inputFor(source, redThenBlue());
+  testing::writeFile(pagePathFor(source), std::string(100000, 'x'));
+  writeTablePage(input);
+  const std::string text = writtenText(input);
+  EXPECT_EQ(text.rfind("<HTML><HEAD><TITLE>BMP*TEXT*HTML", 0), 0u);
+  EXPECT_EQ(text.find("TABLE"), std::string::npos);
+  EXPECT_EQ(text.find('x'), std::string::npos);
+}
+
+TEST_F(PageWriterTest, EmptySourcePathWritesNothing) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  writeTablePage(inputFor("", redThenBlue()));
+  writeTextPage(inputFor("", redThenBlue()));
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(PageWriterTest, TextThatShiftJisCannotHoldIsRefusedBeforeTheFileIsTouched) {
+  const std::string page = pagePathFor(source);
+  testing::writeFile(page, "previous page");
+  ConversionInput input = inputFor(source, redThenBlue());
+  input.character = "😀";
+  try {
+    writeTextPage(input);
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "CHAR の「😀」は Shift_JIS で書けない文字です");
+  }
+  input.character = "●";
+  input.cellSize = "\xFF";
+  try {
+    writeTablePage(input);
+    FAIL() << "no error";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "TD HEIGHT/WIDTH の文字が正しい UTF-8 ではありません");
+  }
+  EXPECT_EQ(readFile(page), "previous page");
+}
+
+// The page cannot be written: each real fault gives its own message. The tests run as
+// root in CI, so permissions cannot be the fault.
+std::string failureMessage(const std::function<void()>& convert) {
+  try {
+    convert();
+  } catch (const IoError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST_F(PageWriterTest, MissingFolderIsAnInvalidFileName) {
+  const ConversionInput input = inputFor(dir.file("missing/SAMPLE.BMP"), redThenBlue());
+  EXPECT_EQ(failureMessage([&] { writeTablePage(input); }), "不正なﾌｧｲﾙ名です");
+}
+
+TEST_F(PageWriterTest, FolderWhereThePageWouldGoIsAccessDenied) {
+  std::filesystem::create_directory(pagePathFor(source));
+  const ConversionInput input = inputFor(source, redThenBlue());
+  EXPECT_EQ(failureMessage([&] { writeTextPage(input); }), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+}
+
+TEST_F(PageWriterTest, FullDiskIsReportedEvenWhenOnlyTheCloseWritesOut) {
+  std::filesystem::create_symlink("/dev/full", pagePathFor(source));
+  const ConversionInput input = inputFor(source, redThenBlue());
+  EXPECT_EQ(failureMessage([&] { writeTablePage(input); }), "ﾃﾞｨｽｸがいっぱいです");
+}
+
+TEST_F(PageWriterTest, TooManyOpenFiles) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer runtime checks memory through a pipe of its own, which it cannot
+  // make once every descriptor is taken, and then reports valid objects as invalid.
+  GTEST_SKIP() << "needs free file descriptors for the sanitizer runtime";
+#endif
+  const std::string message = testing::runInChild([&] {
+    // A page written first, as a running tool would have, so that the page's own file
+    // is the one that cannot be opened.
+    writeTablePage(inputFor(source, redThenBlue()));
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    while (dup(0) >= 0) {
+    }
+    return failureMessage([&] { writeTablePage(inputFor(source, redThenBlue())); });
+  });
+  EXPECT_EQ(message, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます");
+}
+
+TEST_F(PageWriterTest, ErrorOutsideTheTableKeepsItsOwnNumberAndWhatWasWritten) {
+  const VectorPicture picture = VectorPicture::coordinates(80, 80);
+  const std::string message = testing::runInChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return failureMessage([&] { writeTablePage(inputFor(source, picture)); });
+  });
+  EXPECT_EQ(message, "I/O ｴﾗｰ (27)");  // EFBIG
+  const std::string written = readFile(pagePathFor(source));
+  EXPECT_EQ(written.size(), 1000u);
+  EXPECT_EQ(written.rfind("<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>\r\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace pixtile::conversion

@@ -34,9 +34,9 @@ void writeTablePage(const ConversionInput& input) {
   if (input.sourcePath.empty()) {
     return;
   }
-  const std::string bgColor = toShiftJis(input.bgColor, "BGCOLOR");
-  const std::string cellSpacing = toShiftJis(input.cellSpacing, "CELLSPACING");
-  const std::string cellSize = toShiftJis(input.cellSize, "TD HEIGHT/WIDTH");
+  const std::string bgColor = toShiftJis(input.options.bgColor, "BGCOLOR");
+  const std::string cellSpacing = toShiftJis(input.options.cellSpacing, "CELLSPACING");
+  const std::string cellSize = toShiftJis(input.options.cellSize, "TD HEIGHT/WIDTH");
 
   // Every cell line is the same but for its colour code.
   const std::string cellStart = "<TD WIDTH=" + cellSize + " HEIGHT=" + cellSize + " BGCOLOR=\"#";
@@ -68,9 +68,9 @@ void writeTextPage(const ConversionInput& input) {
   if (input.sourcePath.empty()) {
     return;
   }
-  const std::string bgColor = toShiftJis(input.bgColor, "BGCOLOR");
-  const std::string fontSize = toShiftJis(input.fontSize, "FONT SIZE");
-  const std::string character = toShiftJis(input.character, "CHAR");
+  const std::string bgColor = toShiftJis(input.options.bgColor, "BGCOLOR");
+  const std::string fontSize = toShiftJis(input.options.fontSize, "FONT SIZE");
+  const std::string character = toShiftJis(input.options.character, "CHAR");
 
   // Every cell is the same but for its colour code.
   constexpr std::string_view cellStart = "<FONT COLOR=\"#";

@@ -13,19 +13,23 @@
 
 namespace pixtile::conversion {
 
+// The five option texts, UTF-8 as the user typed them. They go into the page exactly
+// as they stand, only re-encoded; the defaults are the window's initial values.
+struct PageOptions {
+  std::string bgColor = "BLACK";
+  std::string cellSpacing = "2";  // table page
+  std::string cellSize = "2";     // table page: TD HEIGHT/WIDTH, both sides of a cell
+  std::string fontSize = "1";     // text page
+  std::string character = "●";    // text page: CHAR, written once per cell
+};
+
 // Everything one conversion reads, taken from the window's controls (or the command
-// line) at the moment it starts. The option texts are UTF-8 as the user typed them
-// and go into the page exactly as they stand, only re-encoded; the defaults are the
-// window's initial values.
+// line) at the moment it starts.
 struct ConversionInput {
   std::string sourcePath;  // empty when no file is selected: nothing is written
   const Picture& picture;
   Grid grid;
-  std::string bgColor = "BLACK";
-  std::string cellSpacing = "2";
-  std::string cellSize = "2";  // TD HEIGHT/WIDTH: both sides of a table cell
-  std::string fontSize = "1";
-  std::string character = "●";
+  PageOptions options;
 };
 
 // The page's name: the whole source name with ".htm" after it (SAMPLE.BMP.htm).

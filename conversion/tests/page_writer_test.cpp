@@ -134,7 +134,7 @@ TEST_F(PageWriterTest, CharIsRepeatedAsItStandsInEveryCell) {
   const Case cases[] = {{"", ""}, {"ab", "ab"}, {"■●", "\x81\xA1\x81\x9C"}, {"ｱ", "\xB1"}};
   for (const auto& c : cases) {
     ConversionInput input = inputFor(source, redThenBlue());
-    input.character = c.character;
+    input.options.character = c.character;
     EXPECT_EQ(writtenText(input),
               crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
                          "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
@@ -148,11 +148,11 @@ TEST_F(PageWriterTest, CharIsRepeatedAsItStandsInEveryCell) {
 TEST_F(PageWriterTest, OptionTextsAreCopiedWithoutTrimmingOrEscaping) {
   const VectorPicture red(1, 1, {kRed});
   ConversionInput input = inputFor(source, red);
-  input.bgColor = " \"RED\" onload=x ";
-  input.cellSpacing = "";
-  input.cellSize = "<3 & 4>";
-  input.fontSize = "+1 ";
-  input.character = "<b>&amp;";
+  input.options.bgColor = " \"RED\" onload=x ";
+  input.options.cellSpacing = "";
+  input.options.cellSize = "<3 & 4>";
+  input.options.fontSize = "+1 ";
+  input.options.character = "<b>&amp;";
   EXPECT_EQ(writtenTable(input),
             crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
                        "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>",
@@ -188,15 +188,15 @@ TEST_F(PageWriterTest, TextThatShiftJisCannotHoldIsRefusedBeforeTheFileIsTouched
   const std::string page = pagePathFor(source);
   testing::writeFile(page, "previous page");
   ConversionInput input = inputFor(source, redThenBlue());
-  input.character = "😀";
+  input.options.character = "😀";
   try {
     writeTextPage(input);
     FAIL() << "no error";
   } catch (const Error& error) {
     EXPECT_STREQ(error.what(), "CHAR の「😀」は Shift_JIS で書けない文字です");
   }
-  input.character = "●";
-  input.cellSize = "\xFF";
+  input.options.character = "●";
+  input.options.cellSize = "\xFF";
   try {
     writeTablePage(input);
     FAIL() << "no error";

@@ -28,7 +28,8 @@ void writePage(benchmark::State& state, PageWriter writer) {
   const GradientPicture picture;
   const ConversionInput input{.sourcePath = dir.file("SAMPLE.BMP"),
                               .picture = picture,
-                              .grid = gridOf(fitFrame(80, 80))};
+                              .grid = gridOf(fitFrame(80, 80)),
+                              .options = {}};
   for (auto _ : state) {
     writer(input);
   }
@@ -41,7 +42,8 @@ void writeSameBytesAtOnce(benchmark::State& state, PageWriter writer) {
   const GradientPicture picture;
   const ConversionInput input{.sourcePath = dir.file("SAMPLE.BMP"),
                               .picture = picture,
-                              .grid = gridOf(fitFrame(80, 80))};
+                              .grid = gridOf(fitFrame(80, 80)),
+                              .options = {}};
   writer(input);
   const std::string bytes = testing::readFile(pagePathFor(input.sourcePath));
   const std::string path = dir.file("copy.htm");

@@ -29,7 +29,8 @@ const VectorPicture& redThenBlue() {
 ConversionInput inputFor(const std::string& path, const Picture& picture) {
   return ConversionInput{.sourcePath = path,
                          .picture = picture,
-                         .grid = gridOf(fitFrame(picture.width(), picture.height()))};
+                         .grid = gridOf(fitFrame(picture.width(), picture.height())),
+                         .options = {}};
 }
 
 std::string writtenTable(const ConversionInput& input) {

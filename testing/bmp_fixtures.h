@@ -1,0 +1,22 @@
+// A set of small BMP files, one of every kind the reader decodes, each with the colours
+// it must give. The tests check them, cut them and flip their bytes; the fuzzer starts
+// from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pixtile::testing {
+
+struct BmpFixture {
+  std::string name;
+  std::string bytes;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint32_t> pixels;  // rows top to bottom, colours 0x00BBGGRR
+};
+
+const std::vector<BmpFixture>& bmpFixtures();
+
+}  // namespace pixtile::testing

@@ -1,0 +1,258 @@
+#include "platform/widgets/file_controls.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QStorageInfo>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace pixtile {
+namespace {
+
+constexpr int kDirectoryItemHeight = 16;
+constexpr int kFileItemHeight = 12;
+constexpr int kIndentStep = 8;
+constexpr int kGlyphSize = 16;
+
+// Case-insensitive order, with names that differ only in case kept in a fixed order.
+void sortNames(QStringList& names) {
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+  });
+}
+
+QString absoluteClean(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// A mount point counts as a drive when it holds files of its own: a file system on a
+// block device or a network share. Kernel views (proc, sysfs, cgroup), memory file
+// systems and packaged read-only images would only crowd the list. Every Windows
+// volume is a drive.
+bool isDrive(const QStorageInfo& volume) {
+#ifdef Q_OS_WIN
+  return volume.isValid() && volume.isReady();
+#else
+  if (!volume.isValid() || !volume.isReady()) {
+    return false;
+  }
+  const QByteArray type = volume.fileSystemType();
+  static const QByteArrayList kNetworkTypes = {"nfs", "nfs4", "cifs", "smb3"};
+  if (kNetworkTypes.contains(type)) {
+    return true;
+  }
+  return volume.device().startsWith("/dev/") && type != "squashfs";
+#endif
+}
+
+QStringList driveRoots() {
+  QStringList roots;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    // Containers bind single files (/etc/hosts) as mounts; only folders are drives.
+    if (isDrive(volume) && QFileInfo(volume.rootPath()).isDir()) {
+      roots.append(absoluteClean(volume.rootPath()));
+    }
+  }
+#ifndef Q_OS_WIN
+  // The root is always there, whatever it is mounted from (an overlay in a container).
+  roots.append(QDir::rootPath());
+#endif
+  roots.sort();
+  roots.removeDuplicates();
+  return roots;
+}
+
+bool liesOn(const QString& path, const QString& root) {
+  if (root.endsWith(u'/')) {
+    return path.startsWith(root);
+  }
+  return path == root || path.startsWith(root + u'/');
+}
+
+// The drive a folder lies on: the deepest drive root above it, or the first drive when
+// none is (a path on no listed drive).
+QString driveHolding(const QString& path, const QStringList& roots) {
+  QString holding;
+  for (const QString& root : roots) {
+    if (liesOn(path, root) && root.size() > holding.size()) {
+      holding = root;
+    }
+  }
+  return holding.isEmpty() && !roots.isEmpty() ? roots.first() : holding;
+}
+
+// A folder glyph, drawn rather than taken from the desktop theme so that it looks the
+// same everywhere: a tabbed folder, closed, or open with its front flap tipped forward.
+QIcon folderGlyph(bool open) {
+  QPixmap pixmap(kGlyphSize, kGlyphSize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const QColor outline(0x80, 0x60, 0x00);
+  const QColor back(0xE8, 0xC0, 0x40);
+  const QColor front(0xFF, 0xE0, 0x80);
+  painter.setPen(outline);
+  painter.setBrush(back);
+  painter.drawPolygon(QPolygon({{1, 3}, {5, 3}, {6, 4}, {13, 4}, {13, 13}, {1, 13}}));
+  if (open) {
+    painter.setBrush(front);
+    painter.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
+  } else {
+    painter.setPen(front);
+    painter.drawLine(2, 6, 12, 6);
+  }
+  return QIcon(pixmap);
+}
+
+// Draws list items at a fixed height, each indented by its level in steps.
+class ListItemDelegate : public QStyledItemDelegate {
+public:
+  ListItemDelegate(int itemHeight, QObject* parent) : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem indented(option);
+    indented.rect.setLeft(option.rect.left() + indent(index));
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width() + indent(index), itemHeight_};
+  }
+
+private:
+  static int indent(const QModelIndex& index) {
+    return index.data(TDirectoryListBox::kLevelRole).toInt() * kIndentStep;
+  }
+
+  int itemHeight_;
+};
+
+// What both lists share: one selected item at most, fixed-height items, and no
+// sideways scrolling (a long name is cut at the right edge).
+void setUpList(QListWidget& list, int itemHeight) {
+  list.setSelectionMode(QAbstractItemView::SingleSelection);
+  list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list.setUniformItemSizes(true);
+  list.setItemDelegate(new ListItemDelegate(itemHeight, &list));
+}
+
+}  // namespace
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+  const QStringList roots = driveRoots();
+  for (const QString& root : roots) {
+    addItem(QDir::toNativeSeparators(root), root);
+  }
+  setCurrentIndex(static_cast<int>(roots.indexOf(driveHolding(QDir::currentPath(), roots))));
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { emit driveChanged(drive()); });
+}
+
+QString TDriveComboBox::drive() const { return currentData().toString(); }
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListWidget(parent), openFolder_(folderGlyph(true)), closedFolder_(folderGlyph(false)) {
+  setUpList(*this, kDirectoryItemHeight);
+  setIconSize(QSize(kGlyphSize, kGlyphSize));
+  connect(this, &QListWidget::itemDoubleClicked, this, &TDirectoryListBox::openItem);
+  showFolder(QDir::currentPath());
+}
+
+void TDirectoryListBox::setDirectory(const QString& path) {
+  showFolder(path);
+  emit directoryChanged(directory_);
+}
+
+void TDirectoryListBox::showFolder(const QString& path) {
+  directory_ = absoluteClean(path);
+
+  // The folder and its ancestors, from the root down.
+  QStringList chain;
+  for (QString folder = directory_;;) {
+    chain.prepend(folder);
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) {
+      break;
+    }
+    folder = parent;
+  }
+  QStringList subfolders = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  sortNames(subfolders);
+
+  clear();
+  const auto add = [this](const QString& text, const QString& folder, qsizetype level, const QIcon& glyph) {
+    auto* item = new QListWidgetItem(glyph, text, this);
+    item->setData(kPathRole, folder);
+    item->setData(kLevelRole, static_cast<int>(level));
+  };
+  for (qsizetype level = 0; level < chain.size(); ++level) {
+    const QString& folder = chain[level];
+    const QString name = QFileInfo(folder).fileName();
+    add(name.isEmpty() ? QDir::toNativeSeparators(folder) : name, folder, level, openFolder_);
+  }
+  for (const QString& name : subfolders) {
+    add(name, QDir(directory_).filePath(name), chain.size(), closedFolder_);
+  }
+  setCurrentRow(static_cast<int>(chain.size() - 1));
+  scrollToItem(currentItem());
+}
+
+void TDirectoryListBox::setDrive(const QString& root) {
+  const QString drive = absoluteClean(root);
+  const QString current = QDir::currentPath();
+  setDirectory(driveHolding(current, driveRoots()) == drive ? current : drive);
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem() != nullptr) {
+    openItem(currentItem());
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void TDirectoryListBox::openItem(const QListWidgetItem* item) {
+  // Copied out first: setDirectory deletes the item.
+  const QString folder = item->data(kPathRole).toString();
+  setDirectory(folder);
+}
+
+TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+  setUpList(*this, kFileItemHeight);
+  directory_ = QDir::currentPath();
+  list();
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    // Emptying the list for another folder also changes the selection; only a
+    // selected file is a click.
+    if (!selectedItems().isEmpty()) {
+      emit fileClicked(fileName());
+    }
+  });
+}
+
+void TFileListBox::setDirectory(const QString& path) {
+  directory_ = absoluteClean(path);
+  list();
+}
+
+void TFileListBox::setMask(const QString& mask) {
+  mask_ = mask;
+  list();
+}
+
+QString TFileListBox::fileName() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  return selected.isEmpty() ? QString() : QDir(directory_).filePath(selected.first()->text());
+}
+
+void TFileListBox::list() {
+  // Name filters match without regard to case unless told otherwise.
+  QStringList names = QDir(directory_).entryList({mask_}, QDir::Files);
+  sortNames(names);
+  clear();
+  addItems(names);
+  // clear() leaves no current item, so nothing is selected until the user picks one.
+}
+
+}  // namespace pixtile

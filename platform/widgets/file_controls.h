@@ -1,0 +1,111 @@
+// The three file-selection controls: a drive selector, a directory list and a file
+// list. Each starts at the process's current folder and changes only when told to or
+// when the user acts on it; none of them changes the process's current folder.
+//
+//   TDriveComboBox     drive()        --driveChanged-->      (the window)
+//   TDirectoryListBox  setDrive()     directory()  --directoryChanged-->
+//   TFileListBox       setDirectory() fileName()   --fileClicked-->
+//
+// On a system without drive letters a "drive" is the root folder of a mounted file
+// system; on Windows it is a drive's root, such as "C:/". Paths are Qt's, with "/"
+// between folders.
+#pragma once
+
+#include <QComboBox>
+#include <QIcon>
+#include <QListWidget>
+#include <QString>
+
+class QKeyEvent;
+
+namespace pixtile {
+
+class TDriveComboBox : public QComboBox {
+  Q_OBJECT
+
+public:
+  // Lists the drives, sorted, with the one holding the current folder selected.
+  explicit TDriveComboBox(QWidget* parent = nullptr);
+
+  // The selected drive's root folder.
+  QString drive() const;
+
+signals:
+  // Another drive was selected, by the user or through QComboBox::setCurrentIndex.
+  void driveChanged(const QString& drive);
+};
+
+class TDirectoryListBox : public QListWidget {
+  Q_OBJECT
+
+public:
+  // Item data: the folder an item stands for, and how many steps it is indented.
+  static constexpr int kPathRole = Qt::UserRole;
+  static constexpr int kLevelRole = Qt::UserRole + 1;
+
+  // Shows the current folder.
+  explicit TDirectoryListBox(QWidget* parent = nullptr);
+
+  QString directory() const { return directory_; }
+
+  // Shows the folder and raises directoryChanged. The list reads: the root and every
+  // folder down to this one, each indented one step more and drawn open, this one
+  // selected, then its subfolders (hidden ones left out), sorted, drawn closed and
+  // indented one step further. A folder that cannot be read simply shows no
+  // subfolders.
+  void setDirectory(const QString& path);
+
+  // Goes to the drive's current folder: the process's current folder when it lies on
+  // that drive, otherwise the drive's root.
+  void setDrive(const QString& root);
+
+signals:
+  // Raised by setDirectory and setDrive, and when the user opens an item (a double
+  // click, or Enter on the item under the cursor), which makes it the current folder.
+  void directoryChanged(const QString& directory);
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void showFolder(const QString& path);
+  void openItem(const QListWidgetItem* item);
+
+  QString directory_;
+  QIcon openFolder_;
+  QIcon closedFolder_;
+};
+
+class TFileListBox : public QListWidget {
+  Q_OBJECT
+
+public:
+  // Lists the current folder's files.
+  explicit TFileListBox(QWidget* parent = nullptr);
+
+  QString directory() const { return directory_; }
+
+  // Lists the folder's files whose names match the mask, sorted, hidden ones left
+  // out, with nothing selected. Does not raise fileClicked.
+  void setDirectory(const QString& path);
+
+  // A wildcard pattern such as "*.bmp", matched without regard to case; "*" at first.
+  QString mask() const { return mask_; }
+  void setMask(const QString& mask);
+
+  // The selected file's full path (the folder joined to its name), or an empty text
+  // when nothing is selected.
+  QString fileName() const;
+
+signals:
+  // The user selected another file, with the mouse or the keyboard.
+  void fileClicked(const QString& fileName);
+
+private:
+  void list();
+
+  QString directory_;
+  QString mask_ = QStringLiteral("*");
+};
+
+}  // namespace pixtile

@@ -1,0 +1,268 @@
+#include "ui/pat01_p.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextDocument>
+
+#include "platform/widgets/file_controls.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/panels.h"
+
+namespace pixtile {
+namespace {
+
+constexpr int kClientWidth = 280;
+constexpr int kClientHeight = 341;
+
+// Texts are sized in pixels, not points, so the layout stays as designed whatever the
+// screen's text size.
+constexpr int kWindowFontSize = 12;
+constexpr int kOptionFontSize = 11;
+constexpr int kFileFontSize = 12;
+
+// A title bar with the system menu and a close box only; the size is fixed.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                         Qt::MSWindowsFixedSizeDialogHint;
+
+QString windowFontFamily() { return QStringLiteral("ＭＳ Ｐゴシック"); }
+
+// Where the window's font is missing, Qt tries these in turn: IPA P Gothic is drawn to
+// the same metrics, so texts keep their widths; the others are common Japanese sans
+// fonts. Past them Qt falls back to any font that has the glyphs.
+void registerFontSubstitutes() {
+  QFont::insertSubstitutions(windowFontFamily(), {
+                                                     QStringLiteral("IPAPGothic"),
+                                                     QStringLiteral("IPA Pゴシック"),
+                                                     QStringLiteral("VL PGothic"),
+                                                     QStringLiteral("TakaoPGothic"),
+                                                     QStringLiteral("Noto Sans CJK JP"),
+                                                     QStringLiteral("Source Han Sans JP"),
+                                                 });
+}
+
+// Only the size is set, so the family comes from the window.
+void setPixelSize(QWidget* widget, int pixels) {
+  QFont font;
+  font.setPixelSize(pixels);
+  widget->setFont(font);
+}
+
+template <typename Control>
+Control* place(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* control = new Control(parent);
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+QLabel* placeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                   const QString& text, int pixelSize) {
+  auto* label = place<QLabel>(parent, name, left, top, width, height);
+  label->setTextFormat(Qt::PlainText);
+  // The text starts at the label's top-left corner, however tall the label is.
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setText(text);
+  setPixelSize(label, pixelSize);
+  // The labels were measured in the window's own font. A stand-in (IPA P Gothic) draws
+  // Latin letters wider, which would cut the text off at the label's right edge; the
+  // letters are narrowed instead until the text fits, and the layout stays as it is.
+  QFont font = label->font();
+  const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+  if (advance > width) {
+    int stretch = static_cast<int>(100 * width / advance);
+    font.setStretch(stretch);
+    // Hinting rounds the narrowed advances; take off a step more until they fit.
+    while (stretch > 1 && QFontMetricsF(font).horizontalAdvance(text) > width) {
+      font.setStretch(--stretch);
+    }
+    label->setFont(font);
+  }
+  return label;
+}
+
+// An option box: a list to pick from and an edit field to type any other value in,
+// which is taken as it stands and never added to the list.
+QComboBox* placeOptionBox(QWidget* parent, const char* name, int left, int top, int width, int height,
+                          const QStringList& items, const QString& initial) {
+  auto* box = place<QComboBox>(parent, name, left, top, width, height);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->addItems(items);
+  box->setCurrentIndex(static_cast<int>(items.indexOf(initial)));
+  setPixelSize(box, kOptionFontSize);
+  return box;
+}
+
+const QStringList& colourNames() {
+  static const QStringList kNames = {
+      QStringLiteral("BLACK"),  QStringLiteral("BLUE"),   QStringLiteral("BROWN"),  QStringLiteral("CORAL"),
+      QStringLiteral("CYAN"),   QStringLiteral("GOLD"),   QStringLiteral("GRAY"),   QStringLiteral("GREEN"),
+      QStringLiteral("KHAKI"),  QStringLiteral("ORANGE"), QStringLiteral("ORCHID"), QStringLiteral("PINK"),
+      QStringLiteral("PLUM"),   QStringLiteral("PURPLE"), QStringLiteral("RED"),    QStringLiteral("SNOW"),
+      QStringLiteral("VIOLET"), QStringLiteral("WHITE"),  QStringLiteral("YELLOW"),
+  };
+  return kNames;
+}
+
+// What the tool does, its limits and where its pages go, in the lines the memo shows,
+// then the credits.
+QString aboutText() {
+  return QStringLiteral(
+      "このソフトはフリーソフトです。\n"
+      "画像ファイルを使わずに、HTMLファイルの\n"
+      "中に画像を表示します。\n"
+      "表示の方法は二通りあります。テーブルの\n"
+      "セル一つ一つに色を付ける方法と、文字を\n"
+      "一つずつ並べてその文字に色を付ける方法\n"
+      "です。\n"
+      "元になる画像はBMPファイルに限ります。\n"
+      "できあがるHTMLファイルの大きさは、元の\n"
+      "画像のおよそ15倍(テーブル)、またはおよ\n"
+      "そ10倍(テキスト)になります。\n"
+      "大きすぎるHTMLファイルでブラウザが止ま\n"
+      "ってしまわないように、画像は縦横とも80\n"
+      "ピクセルまでに制限してあり、それより大\n"
+      "きな画像は自動的に縮小されます。\n"
+      "HTMLファイルの名前は、BMPファイルの名前\n"
+      "にHTMの拡張子を付けたものになります。\n"
+      "(例 SAMPLE.BMP → SAMPLE.BMP.HTM)\n"
+      "HTMLファイルはBMPファイルと同じディレク\n"
+      "トリに作られます。\n"
+      "簡単なソフトですが、ご質問などがありま\n"
+      "したら作者までメールでお寄せください。\n"
+      "\n"
+      "Pixtile ver.1.0\n"
+      "Pixtile 開発チーム");
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent, kWindowFlags) {
+  registerFontSubstitutes();
+  QFont font(windowFontFamily());
+  font.setPixelSize(kWindowFontSize);
+  font.setStyleHint(QFont::SansSerif);
+  setFont(font);
+  setWindowTitle(QStringLiteral("Pixtile ver.1.0"));
+
+  // The client area below the menu bar; the window is sized to hold exactly it.
+  auto* client = new QWidget(this);
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  createControls(client);
+  createAboutPanel(client);
+  createMenus();
+  setUpTabOrder();
+
+  adjustSize();
+  // Centred on the whole screen before the first show, so the window never jumps.
+  move(screen()->geometry().center() - rect().center());
+  FileListBox1->setFocus();
+}
+
+void TForm1::createControls(QWidget* client) {
+  // Created bottom first: the frame lies under the file-selection controls.
+  Bevel1 = place<TBevel>(client, "Bevel1", 8, 8, 265, 137);
+  DirectoryListBox1 = place<TDirectoryListBox>(client, "DirectoryListBox1", 16, 16, 120, 97);
+  setPixelSize(DirectoryListBox1, kFileFontSize);
+  DriveComboBox1 = place<TDriveComboBox>(client, "DriveComboBox1", 16, 120, 120, 18);
+  setPixelSize(DriveComboBox1, kFileFontSize);
+  FileListBox1 = place<TFileListBox>(client, "FileListBox1", 144, 16, 120, 121);
+  setPixelSize(FileListBox1, kFileFontSize);
+  FileListBox1->setMask(QStringLiteral("*.bmp"));
+
+  RadioButton1 = place<QRadioButton>(client, "RadioButton1", 8, 168, 121, 17);
+  RadioButton1->setText(QStringLiteral("テーブルで表示する。"));
+  setPixelSize(RadioButton1, kOptionFontSize);
+  Label1 = placeLabel(client, "Label1", 24, 192, 70, 11, QStringLiteral("CELLSPACING"), kOptionFontSize);
+  ComboBox2 = placeOptionBox(client, "ComboBox2", 104, 184, 33, 19,
+                             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("4")},
+                             QStringLiteral("2"));
+  Label2 = placeLabel(client, "Label2", 24, 208, 89, 11, QStringLiteral("TD HEIGHT/WIDTH"), kOptionFontSize);
+  ComboBox3 = placeOptionBox(client, "ComboBox3", 120, 208, 33, 19,
+                             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                              QStringLiteral("6"), QStringLiteral("8")},
+                             QStringLiteral("2"));
+
+  // Both radio buttons are children of the client area, which makes them one group.
+  RadioButton2 = place<QRadioButton>(client, "RadioButton2", 8, 240, 121, 17);
+  RadioButton2->setText(QStringLiteral("テキストで表示する。"));
+  RadioButton2->setChecked(true);
+  setPixelSize(RadioButton2, kOptionFontSize);
+  Label3 = placeLabel(client, "Label3", 24, 264, 52, 11, QStringLiteral("FONT SIZE"), kOptionFontSize);
+  ComboBox4 = placeOptionBox(client, "ComboBox4", 80, 256, 33, 19,
+                             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                             QStringLiteral("1"));
+  Label4 = placeLabel(client, "Label4", 24, 280, 28, 11, QStringLiteral("CHAR"), kOptionFontSize);
+  Edit1 = place<QLineEdit>(client, "Edit1", 56, 280, 25, 20);
+  Edit1->setText(QStringLiteral("●"));
+
+  Label5 = placeLabel(client, "Label5", 24, 304, 50, 11, QStringLiteral("BGCOLOR"), kOptionFontSize);
+  ComboBox1 = placeOptionBox(client, "ComboBox1", 80, 304, 65, 19, colourNames(), QStringLiteral("BLACK"));
+
+  Button1 = place<QPushButton>(client, "Button1", 160, 280, 113, 41);
+  Button1->setText(QStringLiteral("ＨＴＭＬを作成"));
+
+  Panel1 = place<TPanel>(client, "Panel1", 168, 160, 97, 97);
+  Panel2 = place<TPanel>(Panel1, "Panel2", 8, 32, 81, 33);
+  Panel2->setBevelInner(TPanel::Bevel::Lowered);
+  Image1 = place<TImage>(Panel2, "Image1", 2, 2, 77, 29);
+}
+
+void TForm1::createAboutPanel(QWidget* client) {
+  // Created last, so that it lies over every other control when shown.
+  Panel3 = place<TPanel>(client, "Panel3", 0, 0, kClientWidth, kClientHeight);
+  Panel3->hide();
+  Memo1 = place<QPlainTextEdit>(Panel3, "Memo1", 1, 1, 278, 304);
+  Memo1->setPlainText(aboutText());
+  // A narrow margin: the whole text, credits included, shows without scrolling.
+  Memo1->document()->setDocumentMargin(1);
+  Memo1->setReadOnly(true);
+  // Disabled: greyed, and neither selectable nor focusable.
+  Memo1->setEnabled(false);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setPixelSize(Memo1, kOptionFontSize);
+  Label6 = placeLabel(Panel3, "Label6", 128, 320, 22, 12, QStringLiteral("戻る"), kWindowFontSize);
+}
+
+void TForm1::createMenus() {
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+  File1->setObjectName(QStringLiteral("File1"));
+  Exit1 = File1->addAction(QStringLiteral("E&xit"));
+  Exit1->setObjectName(QStringLiteral("Exit1"));
+  Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  About1 = Help1->addAction(QStringLiteral("&About"));
+  About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TForm1::setUpTabOrder() {
+  // Labels, the bevel, the panels and the image never take the focus: they keep Qt's
+  // NoFocus. The rest follow one another in this order.
+  QWidget* const order[] = {FileListBox1, DirectoryListBox1, DriveComboBox1, RadioButton1,
+                            RadioButton2, Button1,           ComboBox1,      ComboBox2,
+                            ComboBox3,    ComboBox4,         Edit1,          Memo1};
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    QWidget::setTabOrder(order[i - 1], order[i]);
+  }
+}
+
+}  // namespace pixtile

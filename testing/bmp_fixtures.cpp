@@ -187,12 +187,12 @@ std::vector<BmpFixture> makeFixtures() {
 
   // RLE4: runs alternate their two nibbles; absolute stretches hold two pixels a byte.
   all.push_back(compressed("rle4_runs_and_absolute", {.width = 5, .height = 3, .depth = 4, .compression = kBmpRle4, .palette = tones(16)},
-                           bytes({5, 0x12, 0, 0,                   // bottom row
-                                  0, 5, 0x34, 0x56, 0x70, 0, 0, 0,  // odd stretch, padded
+                           bytes({0, 3, 0x12, 0x30, 2, 0x45, 0, 0,  // 3 pixels in 2 bytes, no padding
+                                  0, 5, 0x34, 0x56, 0x70, 0, 0, 0,  // 5 pixels in 3 bytes, padded
                                   3, 0xAB, 0, 4, 0xCD, 0xEF, 0, 0, 0, 1}),
                            {t(10), t(11), t(10), t(12), t(13),  //
                             t(3), t(4), t(5), t(6), t(7),       //
-                            t(1), t(2), t(1), t(2), t(1)}));
+                            t(1), t(2), t(3), t(4), t(5)}));
   all.push_back(compressed("rle4_jumps_and_early_ends", {.width = 4, .height = 3, .depth = 4, .compression = kBmpRle4, .palette = tones(4)},
                            bytes({2, 0x12, 0, 2, 1, 1,  // bottom row, then 1 right and 1 up
                                   1, 0x30, 0, 0,        // middle row
@@ -204,6 +204,8 @@ std::vector<BmpFixture> makeFixtures() {
 }
 
 }  // namespace
+
+void PrintTo(const BmpFixture& fixture, std::ostream* out) { *out << fixture.name; }
 
 const std::vector<BmpFixture>& bmpFixtures() {
   static const std::vector<BmpFixture> fixtures = makeFixtures();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,8 @@ struct BmpFixture {
 };
 
 const std::vector<BmpFixture>& bmpFixtures();
+
+// Test failures name a fixture rather than dump its bytes.
+void PrintTo(const BmpFixture& fixture, std::ostream* out);
 
 }  // namespace pixtile::testing

@@ -168,6 +168,8 @@ std::vector<BadFile> badFiles() {
   return files;
 }
 
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
+
 class BadFileTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadFileTest, FailsWithItsMessageAndKeepsThePreviousPicture) {

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/widgets/file_controls.h"
+#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/test_support.h"
+
+namespace pixtile {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CurrentFolder;
+using testing::qtPath;
+using testing::TempDir;
+using testing::writeFile;
+
+QStringList texts(const QListWidget& list) {
+  QStringList result;
+  for (int row = 0; row < list.count(); ++row) {
+    result.append(list.item(row)->text());
+  }
+  return result;
+}
+
+QListWidgetItem* itemNamed(const QListWidget& list, const QString& text) {
+  const QList<QListWidgetItem*> found = list.findItems(text, Qt::MatchExactly);
+  return found.size() == 1 ? found.first() : nullptr;
+}
+
+// A double click as the system delivers one: a press and release, then the double
+// click and its release.
+void doubleClick(QWidget* widget, QPoint position) {
+  QTest::mouseClick(widget, Qt::LeftButton, {}, position);
+  QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+}
+
+QImage glyph(const QListWidgetItem& item) { return item.icon().pixmap(16, 16).toImage(); }
+
+class TDirectoryListBoxTest : public ::testing::Test {
+protected:
+  TDirectoryListBoxTest() : b_(temp_.path() / "a" / "b") {
+    for (const char* sub : {"c", "D", ".hidden"}) {
+      fs::create_directories(b_ / sub);
+    }
+    writeFile(b_ / "e.bmp", "");
+    list_.resize(200, 400);
+    list_.show();
+  }
+
+  TempDir temp_;
+  fs::path b_;
+  TDirectoryListBox list_;
+};
+
+TEST_F(TDirectoryListBoxTest, ShowsThePathDownToTheFolderThenItsSubfolders) {
+  list_.setDirectory(qtPath(b_));
+  EXPECT_EQ(list_.directory(), qtPath(b_));
+
+  // The root and every folder down to b, each one step further in and drawn open.
+  QStringList expectedTexts;
+  QStringList expectedPaths;
+  fs::path folder;
+  for (const fs::path& part : b_) {
+    folder /= part;
+    expectedTexts.append(qtPath(part));
+    expectedPaths.append(qtPath(folder));
+  }
+  const int current = static_cast<int>(expectedTexts.size()) - 1;
+  // Then b's subfolders, sorted without regard to case, the hidden one left out.
+  expectedTexts << "c" << "D";
+  expectedPaths << qtPath(b_ / "c") << qtPath(b_ / "D");
+  ASSERT_EQ(texts(list_), expectedTexts);
+
+  for (int row = 0; row < list_.count(); ++row) {
+    const QListWidgetItem& item = *list_.item(row);
+    SCOPED_TRACE(item.text().toStdString());
+    EXPECT_EQ(item.data(TDirectoryListBox::kPathRole).toString(), expectedPaths[row]);
+    EXPECT_EQ(item.data(TDirectoryListBox::kLevelRole).toInt(), std::min(row, current + 1));
+    EXPECT_EQ(glyph(item), glyph(*list_.item(row <= current ? 0 : current + 1)));
+    EXPECT_EQ(list_.visualItemRect(&item).height(), 16);
+  }
+  EXPECT_NE(glyph(*list_.item(current)), glyph(*list_.item(current + 1)));
+  EXPECT_EQ(list_.currentRow(), current);
+  EXPECT_EQ(list_.selectedItems(), QList<QListWidgetItem*>{list_.item(current)});
+}
+
+TEST_F(TDirectoryListBoxTest, OpeningAnItemMakesItTheFolderAndRaisesChange) {
+  list_.setDirectory(qtPath(b_));
+  QSignalSpy changes(&list_, &TDirectoryListBox::directoryChanged);
+
+  // A single click only moves the selection.
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(itemNamed(list_, "D")).center());
+  EXPECT_EQ(list_.directory(), qtPath(b_));
+  EXPECT_EQ(changes.count(), 0);
+
+  doubleClick(list_.viewport(), list_.visualItemRect(itemNamed(list_, "c")).center());
+  EXPECT_EQ(list_.directory(), qtPath(b_ / "c"));
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes.at(0).at(0).toString(), qtPath(b_ / "c"));
+  EXPECT_EQ(list_.currentItem()->text(), "c");
+  EXPECT_EQ(list_.item(list_.count() - 1)->text(), "c");  // c has no subfolders
+
+  // Enter opens the item under the cursor, an ancestor as well as a subfolder.
+  list_.setCurrentItem(itemNamed(list_, "a"));
+  QTest::keyClick(&list_, Qt::Key_Return);
+  EXPECT_EQ(list_.directory(), qtPath(temp_.path() / "a"));
+  ASSERT_EQ(changes.count(), 2);
+  EXPECT_EQ(changes.at(1).at(0).toString(), qtPath(temp_.path() / "a"));
+  EXPECT_EQ(texts(list_).last(), "b");
+}
+
+TEST_F(TDirectoryListBoxTest, SettingTheDriveGoesToThatDrivesCurrentFolder) {
+  const CurrentFolder inB(b_);
+  QSignalSpy changes(&list_, &TDirectoryListBox::directoryChanged);
+
+  // The drive that holds the current folder: the current folder itself.
+  list_.setDrive(TDriveComboBox().drive());
+  EXPECT_EQ(list_.directory(), qtPath(b_));
+  // Any other drive: its root. A folder away from the current one stands in for a
+  // second drive here.
+  list_.setDrive(qtPath(temp_.path() / "a"));
+  EXPECT_EQ(list_.directory(), qtPath(temp_.path() / "a"));
+
+  ASSERT_EQ(changes.count(), 2);
+  EXPECT_EQ(changes.at(0).at(0).toString(), qtPath(b_));
+  EXPECT_EQ(changes.at(1).at(0).toString(), qtPath(temp_.path() / "a"));
+}
+
+TEST(TDirectoryListBoxStartTest, StartsAtTheCurrentFolder) {
+  const TempDir temp;
+  const CurrentFolder inTemp(temp.path());
+  const TDirectoryListBox list;
+  EXPECT_EQ(list.directory(), qtPath(temp.path()));
+  EXPECT_EQ(list.currentItem()->data(TDirectoryListBox::kPathRole).toString(), qtPath(temp.path()));
+}
+
+TEST(TDriveComboBoxTest, ListsTheDrivesWithTheCurrentFoldersOneSelected) {
+  const TDriveComboBox drives;
+  QStringList roots;
+  for (int i = 0; i < drives.count(); ++i) {
+    roots.append(drives.itemData(i).toString());
+    EXPECT_TRUE(QFileInfo(roots.last()).isDir()) << roots.last().toStdString();
+  }
+  QStringList sorted = roots;
+  sorted.sort();
+  sorted.removeDuplicates();
+  EXPECT_EQ(roots, sorted);
+  EXPECT_TRUE(roots.contains(QDir::rootPath()));
+
+  // The selected drive is the deepest one above the current folder.
+  const QString current = QDir::currentPath() + '/';
+  const auto holds = [&](const QString& root) { return current.startsWith(root.endsWith('/') ? root : root + '/'); };
+  EXPECT_TRUE(holds(drives.drive())) << drives.drive().toStdString();
+  for (const QString& root : roots) {
+    EXPECT_FALSE(holds(root) && root.size() > drives.drive().size()) << root.toStdString();
+  }
+}
+
+class TFileListBoxTest : public ::testing::Test {
+protected:
+  TFileListBoxTest() {
+    for (const char* name : {"a.bmp", "B.BMP", "c.Bmp", "G.bmp", "d.txt", "e.bmp.txt", "bmp", ".hidden.bmp"}) {
+      writeFile(temp_.path() / name, "");
+    }
+    fs::create_directory(temp_.path() / "f.bmp");
+    fs::create_directory(temp_.path() / "empty");
+    list_.setMask("*.bmp");
+    list_.resize(120, 121);
+    list_.show();
+  }
+
+  TempDir temp_;
+  TFileListBox list_;
+};
+
+TEST_F(TFileListBoxTest, ListsMatchingFilesWithoutRegardToCaseAndNothingSelected) {
+  list_.setDirectory(qtPath(temp_.path()));
+  EXPECT_EQ(texts(list_), (QStringList{"a.bmp", "B.BMP", "c.Bmp", "G.bmp"}));
+  EXPECT_TRUE(list_.selectedItems().isEmpty());
+  EXPECT_EQ(list_.fileName(), QString());
+  EXPECT_EQ(list_.visualItemRect(list_.item(0)).height(), 12);
+}
+
+TEST_F(TFileListBoxTest, SelectingAFileByMouseOrKeyboardRaisesClick) {
+  list_.setDirectory(qtPath(temp_.path()));
+  QSignalSpy clicks(&list_, &TFileListBox::fileClicked);
+
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(list_.item(1)).center());
+  EXPECT_EQ(list_.fileName(), qtPath(temp_.path() / "B.BMP"));
+  QTest::keyClick(&list_, Qt::Key_Down);
+  EXPECT_EQ(list_.fileName(), qtPath(temp_.path() / "c.Bmp"));
+  ASSERT_EQ(clicks.count(), 2);
+  EXPECT_EQ(clicks.at(0).at(0).toString(), qtPath(temp_.path() / "B.BMP"));
+  EXPECT_EQ(clicks.at(1).at(0).toString(), qtPath(temp_.path() / "c.Bmp"));
+
+  // Another folder drops the selection without a click.
+  list_.setDirectory(qtPath(temp_.path() / "empty"));
+  EXPECT_EQ(list_.count(), 0);
+  EXPECT_EQ(list_.fileName(), QString());
+  EXPECT_EQ(clicks.count(), 2);
+  list_.setDirectory(qtPath(temp_.path()));
+  EXPECT_TRUE(list_.selectedItems().isEmpty());
+  EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST(TFileListBoxStartTest, StartsWithTheCurrentFolder) {
+  const TempDir temp;
+  writeFile(temp.path() / "x.bmp", "");
+  const CurrentFolder inTemp(temp.path());
+  TFileListBox list;
+  list.setMask("*.bmp");
+  EXPECT_EQ(list.directory(), qtPath(temp.path()));
+  EXPECT_EQ(texts(list), QStringList{"x.bmp"});
+}
+
+}  // namespace
+}  // namespace pixtile

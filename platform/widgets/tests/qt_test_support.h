@@ -1,0 +1,42 @@
+// Helpers for the suites that test widgets: how GoogleTest prints the Qt values they
+// compare, and a stay in another current folder.
+#pragma once
+
+#include <QDir>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <filesystem>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+inline void PrintTo(const QPoint& point, std::ostream* out) { *out << '(' << point.x() << ", " << point.y() << ')'; }
+
+inline void PrintTo(const QSize& size, std::ostream* out) { *out << size.width() << " x " << size.height(); }
+
+inline void PrintTo(const QRect& rect, std::ostream* out) {
+  *out << rect.width() << " x " << rect.height() << " at " << rect.x() << ", " << rect.y();
+}
+
+namespace pixtile::testing {
+
+inline QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// Puts the process in a folder for the object's lifetime: the file-selection controls
+// start from the current folder.
+class CurrentFolder {
+public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(QDir::currentPath()) {
+    QDir::setCurrent(qtPath(folder));
+  }
+  ~CurrentFolder() { QDir::setCurrent(saved_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+  QString saved_;
+};
+
+}  // namespace pixtile::testing

@@ -1,0 +1,25 @@
+// Running the built pixtile-convert as a user would: in a folder, with arguments,
+// its output captured, and its exit status and peak memory reported.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pixtile::cli {
+
+struct ConverterRun {
+  int exitStatus = -1;
+  std::string out;
+  std::string err;
+  long peakKib = 0;  // the process's peak resident size
+};
+
+enum class ErrorOutput { pipe, terminal };
+
+// Runs the converter in folder and waits for it. With ErrorOutput::terminal its
+// standard error is a pseudo-terminal, read the same way.
+ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                          ErrorOutput errorOutput = ErrorOutput::pipe);
+
+}  // namespace pixtile::cli

@@ -1,0 +1,125 @@
+// The converter's sampled read and the window's full load must give the same pages,
+// and fail with the same message, for every kind of BMP file.
+#include <gtest/gtest.h>
+
+#include "conversion/page_writer.h"
+#include "conversion/picture_sources.h"
+#include "platform/core/error.h"
+#include "testing/bmp_builder.h"
+#include "testing/bmp_fixtures.h"
+#include "testing/test_support.h"
+
+namespace pixtile::conversion {
+namespace {
+
+using testing::BmpFormat;
+
+// What one path makes of a file: its error, or its two pages with options that
+// show every text in the page.
+struct Outcome {
+  std::string error;
+  std::string table;
+  std::string text;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+Outcome pagesOf(const std::string& path, const Picture& picture, const Grid& grid) {
+  const ConversionInput input{.sourcePath = path,
+                              .picture = picture,
+                              .grid = grid,
+                              .options = {.bgColor = "WHITE", .cellSpacing = "0", .cellSize = "3",
+                                          .fontSize = "2", .character = "■"}};
+  Outcome outcome;
+  writeTablePage(input);
+  outcome.table = testing::readFile(pagePathFor(path));
+  writeTextPage(input);
+  outcome.text = testing::readFile(pagePathFor(path));
+  return outcome;
+}
+
+Outcome viaFullLoad(const std::string& path) {
+  try {
+    TBitmap bitmap;
+    bitmap.loadFromFile(path);
+    const BitmapPicture picture(bitmap);
+    return pagesOf(path, picture, gridOf(fitFrame(bitmap.width(), bitmap.height())));
+  } catch (const Error& error) {
+    return {.error = error.what(), .table = {}, .text = {}};
+  }
+}
+
+Outcome viaSamples(const std::string& path) {
+  try {
+    const SampledPicture picture(path);
+    return pagesOf(path, picture, picture.grid());
+  } catch (const Error& error) {
+    return {.error = error.what(), .table = {}, .text = {}};
+  }
+}
+
+// Returns the full load's error, empty when the file loaded.
+std::string expectSamePages(const std::string& path, const std::string& what) {
+  const Outcome full = viaFullLoad(path);
+  const Outcome sampled = viaSamples(path);
+  EXPECT_EQ(full.error, sampled.error) << what;
+  EXPECT_TRUE(full.table == sampled.table && full.text == sampled.text) << what << ": pages differ";
+  return full.error;
+}
+
+TEST(SampledPictureTest, GivesThePagesOfAFullLoadForEveryFixture) {
+  const testing::TempDir dir;
+  const std::string path = dir.file("picture.bmp");
+  for (const auto& fixture : testing::bmpFixtures()) {
+    testing::writeFile(path, fixture.bytes);
+    EXPECT_EQ(expectSamePages(path, fixture.name), "") << fixture.name;
+  }
+}
+
+// Cut short or with a byte changed, a file fails the same way on both paths, or
+// gives the same pages.
+TEST(SampledPictureTest, AgreesWithAFullLoadOnDamagedFiles) {
+  const testing::TempDir dir;
+  const std::string path = dir.file("picture.bmp");
+  for (const auto& fixture : testing::bmpFixtures()) {
+    const std::string& bytes = fixture.bytes;
+    for (std::size_t length = 0; length < bytes.size(); length += 1 + bytes.size() / 16) {
+      testing::writeFile(path, bytes.substr(0, length));
+      expectSamePages(path, fixture.name + " cut to " + std::to_string(length));
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += 1 + bytes.size() / 24) {
+      std::string changed = bytes;
+      changed[at] = static_cast<char>(changed[at] ^ 0x85);
+      testing::writeFile(path, changed);
+      expectSamePages(path, fixture.name + " changed at " + std::to_string(at));
+    }
+  }
+}
+
+// Scaled pictures: only some rows and columns are sampled, and the sampled read skips
+// the others, from the top or from the bottom of the file.
+TEST(SampledPictureTest, GivesThePagesOfAFullLoadForScaledPictures) {
+  const testing::TempDir dir;
+  const std::string path = dir.file("picture.bmp");
+  const auto varied = [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>((x * 37 + y * 11) & 0xFFFFFF);
+  };
+  std::vector<std::uint32_t> palette;
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    palette.push_back(i * 0x010307u);
+  }
+  const std::pair<std::string, BmpFormat> cases[] = {
+      {"24-bit 160 x 100", {.width = 160, .height = 100}},
+      {"24-bit 99 x 250 top-down", {.width = 99, .height = -250}},
+      {"32-bit 333 x 81", {.width = 333, .height = 81, .depth = 32}},
+      {"8-bit 85 x 300", {.width = 85, .height = 300, .depth = 8, .palette = palette}},
+      {"1-bit 201 x 90", {.width = 201, .height = 90, .depth = 1, .palette = {0x112233, 0xFFEEDD}}},
+  };
+  for (const auto& [name, format] : cases) {
+    const std::uint32_t mask = format.depth == 1 ? 1 : format.depth == 8 ? 0xFF : 0xFFFFFF;
+    testing::writeBmpFile(path, format, [&](std::int32_t x, std::int32_t y) { return varied(x, y) & mask; });
+    EXPECT_EQ(expectSamePages(path, name), "") << name;
+  }
+}
+
+}  // namespace
+}  // namespace pixtile::conversion

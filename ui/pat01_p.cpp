@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QWindow>
 
 #include "platform/widgets/file_controls.h"
 #include "platform/widgets/image.h"
@@ -169,8 +170,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, kWindowFlags) {
   setUpTabOrder();
 
   adjustSize();
-  // Centred on the whole screen before the first show, so the window never jumps.
-  move(screen()->geometry().center() - rect().center());
+  // Centred on the whole screen, frame and all, before the first show so that the
+  // window never jumps. Once the native window exists the platform can tell the
+  // frame's size, where it knows it before the window is on the screen.
+  create();
+  const QSize outer = size().grownBy(windowHandle()->frameMargins());
+  const QRect area = screen()->geometry();
+  move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
   FileListBox1->setFocus();
 }
 

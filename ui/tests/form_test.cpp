@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTextBlock>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "platform/widgets/file_controls.h"
+#include "platform/widgets/image.h"
+#include "platform/widgets/panels.h"
+#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/test_support.h"
+#include "ui/pat01_p.h"
+
+namespace pixtile {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CurrentFolder;
+using testing::qtPath;
+using testing::TempDir;
+using testing::writeFile;
+
+// The folder the window opens in: two pictures, a file of another kind and a subfolder.
+const fs::path& withPictures(const TempDir& temp) {
+  for (const char* name : {"a.bmp", "B.BMP", "notes.txt"}) {
+    writeFile(temp.path() / name, "");
+  }
+  fs::create_directory(temp.path() / "sub");
+  return temp.path();
+}
+
+QString textOf(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+    return label->text();
+  }
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+    return button->text();
+  }
+  return {};
+}
+
+QStringList itemsOf(const QWidget* widget) {
+  QStringList items;
+  if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
+    for (int i = 0; i < box->count(); ++i) {
+      items.append(box->itemText(i));
+    }
+  }
+  if (const auto* list = qobject_cast<const QListWidget*>(widget)) {
+    for (int row = 0; row < list->count(); ++row) {
+      items.append(list->item(row)->text());
+    }
+  }
+  return items;
+}
+
+// What a control holds before the user touches it.
+QString valueOf(const QWidget* widget) {
+  if (const auto* folders = qobject_cast<const TDirectoryListBox*>(widget)) {
+    return folders->directory();
+  }
+  if (const auto* files = qobject_cast<const TFileListBox*>(widget)) {
+    return files->fileName();
+  }
+  if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
+    return box->currentText();
+  }
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+    return edit->text();
+  }
+  if (const auto* radio = qobject_cast<const QRadioButton*>(widget)) {
+    return radio->isChecked() ? "checked" : "unchecked";
+  }
+  return {};
+}
+
+// Whether a caption shows whole in the room its control gives it.
+bool textFits(QWidget* widget, const QString& text) {
+  int room = 0;
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+    room = label->contentsRect().width();
+  } else {
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    const QStyle::SubElement contents = qobject_cast<const QRadioButton*>(widget) != nullptr
+                                            ? QStyle::SE_RadioButtonContents
+                                            : QStyle::SE_PushButtonContents;
+    room = widget->style()->subElementRect(contents, &option, widget).width();
+  }
+  return QFontMetricsF(widget->font()).horizontalAdvance(text) <= room;
+}
+
+bool takesFocus(const QWidget* widget) {
+  return widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// The texts the user sees, every control's and the menu's.
+QStringList shownTexts(const QWidget& window) {
+  QStringList texts;
+  for (const QWidget* widget : window.findChildren<QWidget*>()) {
+    texts << textOf(widget) << itemsOf(widget) << valueOf(widget);
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) {
+      texts << memo->toPlainText();
+    }
+  }
+  for (const QAction* action : window.findChildren<QAction*>()) {
+    texts << action->text();
+  }
+  return texts;
+}
+
+class TForm1Test : public ::testing::Test {
+protected:
+  template <typename Control = QWidget>
+  Control* control(const char* name) {
+    auto* found = form_.findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+
+  QWidget* client() { return form_.centralWidget(); }
+
+  // Shown and active, as the user first sees it.
+  void open() {
+    form_.show();
+    form_.activateWindow();
+    QApplication::processEvents();
+  }
+
+  TempDir temp_;
+  CurrentFolder inFolder_{withPictures(temp_)};
+  TForm1 form_;
+};
+
+TEST_F(TForm1Test, EveryControlAsDesigned) {
+  QStringList folders;
+  for (const fs::path& part : temp_.path()) {
+    folders.append(qtPath(part));
+  }
+  // The machine's drives, with the current folder's selected.
+  const TDriveComboBox drives;
+
+  const QStringList colours = {"BLACK",  "BLUE",   "BROWN", "CORAL", "CYAN",   "GOLD", "GRAY",
+                               "GREEN",  "KHAKI",  "ORANGE", "ORCHID", "PINK", "PLUM", "PURPLE",
+                               "RED",    "SNOW",   "VIOLET", "WHITE", "YELLOW"};
+  const struct {
+    const char* name;
+    const char* className;
+    const char* parent;  // nullptr: the client area
+    QRect geometry;
+    QString text;
+    QStringList items;
+    QString value;
+    bool visible;
+    bool enabled;
+    bool focus;
+    int pixelSize;
+  } controls[] = {
+      {"Bevel1", "pixtile::TBevel", nullptr, {8, 8, 265, 137}, {}, {}, {}, true, true, false, 12},
+      {"DirectoryListBox1", "pixtile::TDirectoryListBox", nullptr, {16, 16, 120, 97}, {}, folders << "sub",
+       qtPath(temp_.path()), true, true, true, 12},
+      {"DriveComboBox1", "pixtile::TDriveComboBox", nullptr, {16, 120, 120, 18}, {}, itemsOf(&drives),
+       drives.currentText(), true, true, true, 12},
+      {"FileListBox1", "pixtile::TFileListBox", nullptr, {144, 16, 120, 121}, {}, {"a.bmp", "B.BMP"}, {}, true, true,
+       true, 12},
+      {"RadioButton1", "QRadioButton", nullptr, {8, 168, 121, 17}, "テーブルで表示する。", {}, "unchecked", true, true,
+       true, 11},
+      {"Label1", "QLabel", nullptr, {24, 192, 70, 11}, "CELLSPACING", {}, {}, true, true, false, 11},
+      {"ComboBox2", "QComboBox", nullptr, {104, 184, 33, 19}, {}, {"0", "1", "2", "3", "4"}, "2", true, true, true, 11},
+      {"Label2", "QLabel", nullptr, {24, 208, 89, 11}, "TD HEIGHT/WIDTH", {}, {}, true, true, false, 11},
+      {"ComboBox3", "QComboBox", nullptr, {120, 208, 33, 19}, {}, {"1", "2", "3", "4", "6", "8"}, "2", true, true, true,
+       11},
+      {"RadioButton2", "QRadioButton", nullptr, {8, 240, 121, 17}, "テキストで表示する。", {}, "checked", true, true,
+       true, 11},
+      {"Label3", "QLabel", nullptr, {24, 264, 52, 11}, "FONT SIZE", {}, {}, true, true, false, 11},
+      {"ComboBox4", "QComboBox", nullptr, {80, 256, 33, 19}, {}, {"1", "2", "3", "4"}, "1", true, true, true, 11},
+      {"Label4", "QLabel", nullptr, {24, 280, 28, 11}, "CHAR", {}, {}, true, true, false, 11},
+      {"Edit1", "QLineEdit", nullptr, {56, 280, 25, 20}, {}, {}, "●", true, true, true, 12},
+      {"Label5", "QLabel", nullptr, {24, 304, 50, 11}, "BGCOLOR", {}, {}, true, true, false, 11},
+      {"ComboBox1", "QComboBox", nullptr, {80, 304, 65, 19}, {}, colours, "BLACK", true, true, true, 11},
+      {"Button1", "QPushButton", nullptr, {160, 280, 113, 41}, "ＨＴＭＬを作成", {}, {}, true, true, true, 12},
+      {"Panel1", "pixtile::TPanel", nullptr, {168, 160, 97, 97}, {}, {}, {}, true, true, false, 12},
+      {"Panel2", "pixtile::TPanel", "Panel1", {8, 32, 81, 33}, {}, {}, {}, true, true, false, 12},
+      {"Image1", "pixtile::TImage", "Panel2", {2, 2, 77, 29}, {}, {}, {}, true, true, false, 12},
+      {"Panel3", "pixtile::TPanel", nullptr, {0, 0, 280, 341}, {}, {}, {}, false, true, false, 12},
+      {"Memo1", "QPlainTextEdit", "Panel3", {1, 1, 278, 304}, {}, {}, {}, false, false, false, 11},
+      {"Label6", "QLabel", "Panel3", {128, 320, 22, 12}, "戻る", {}, {}, false, true, false, 12},
+  };
+
+  open();
+  const QString family = QFontInfo(form_.font()).family();
+  std::map<const QWidget*, std::set<QString>> childrenByParent;
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    QWidget* widget = control(c.name);
+    ASSERT_NE(widget, nullptr);
+    QWidget* parent = c.parent == nullptr ? client() : control(c.parent);
+    childrenByParent[parent].insert(c.name);
+    EXPECT_EQ(widget->metaObject()->className(), std::string(c.className));
+    EXPECT_EQ(widget->parentWidget(), parent);
+    EXPECT_EQ(widget->geometry(), c.geometry);
+    EXPECT_EQ(textOf(widget), c.text);
+    EXPECT_EQ(itemsOf(widget), c.items);
+    EXPECT_EQ(valueOf(widget), c.value);
+    EXPECT_EQ(widget->isVisibleTo(&form_), c.visible);
+    EXPECT_EQ(widget->isEnabled(), c.enabled);
+    EXPECT_EQ(takesFocus(widget), c.focus);
+    EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), c.pixelSize);
+    EXPECT_EQ(QFontInfo(widget->font()).family(), family);
+    if (!c.text.isEmpty()) {
+      EXPECT_TRUE(textFits(widget, c.text)) << "the text is cut off";
+    }
+  }
+  // Nothing more: no container holds a control that the design lacks.
+  for (const auto& [parent, names] : childrenByParent) {
+    std::set<QString> children;
+    for (const QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      children.insert(child->objectName());
+    }
+    EXPECT_EQ(children, names);
+  }
+}
+
+TEST_F(TForm1Test, TabGoesThroughTheControlsInTheDesignsOrder) {
+  // The order as set: every control that Tab can reach, from the first one round.
+  QWidget* first = control("FileListBox1");
+  QStringList chain;
+  for (QWidget* widget = first;;) {
+    if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->objectName().isEmpty()) {
+      chain.append(widget->objectName());
+    }
+    widget = widget->nextInFocusChain();
+    if (widget == first) {
+      break;
+    }
+  }
+  EXPECT_EQ(chain, (QStringList{"FileListBox1", "DirectoryListBox1", "DriveComboBox1", "RadioButton1", "RadioButton2",
+                                "Button1", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit1", "Memo1"}));
+
+  // The keys themselves, from the focus the window opens with. The two radio buttons
+  // are one stop, as a group is (the arrow keys move between them), and the memo is
+  // out of reach while the About panel is hidden.
+  open();
+  QStringList visited;
+  for (int press = 0; press < 11; ++press) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    visited.append(focused->objectName());
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  EXPECT_EQ(visited, (QStringList{"FileListBox1", "DirectoryListBox1", "DriveComboBox1", "RadioButton1", "Button1",
+                                  "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit1", "FileListBox1"}));
+}
+
+TEST_F(TForm1Test, ClientAreaIsExactlyTheDesignsSizeBelowTheMenuBar) {
+  open();
+  const QMenuBar* menu = control<QMenuBar>("MainMenu1");
+  EXPECT_EQ(client()->geometry(), QRect(0, menu->geometry().bottom() + 1, 280, 341));
+  EXPECT_EQ(form_.size(), QSize(280, menu->height() + 341));
+  const QSize opened = form_.size();
+  form_.resize(opened + QSize(50, 50));
+  EXPECT_EQ(form_.size(), opened);
+}
+
+TEST_F(TForm1Test, FixedWindowWithACloseBoxOnlyCentredOnTheScreen) {
+  EXPECT_EQ(form_.windowTitle(), "Pixtile ver.1.0");
+  const Qt::WindowFlags flags = form_.windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+  for (const Qt::WindowType present : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint}) {
+    EXPECT_TRUE(flags.testFlag(present)) << present;
+  }
+  for (const Qt::WindowType absent : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint}) {
+    EXPECT_FALSE(flags.testFlag(absent)) << absent;
+  }
+  EXPECT_EQ(form_.minimumSize(), form_.maximumSize());
+  open();
+  EXPECT_EQ(form_.frameGeometry().center(), form_.screen()->geometry().center());
+}
+
+TEST_F(TForm1Test, MenuHasFileExitAndHelpAboutWithoutShortcuts) {
+  const QMenuBar* bar = control<QMenuBar>("MainMenu1");
+  const struct {
+    const char* menu;
+    QString title;
+    const char* item;
+    QString text;
+  } menus[] = {
+      {"File1", "&File", "Exit1", "E&xit"},
+      {"Help1", "&Help", "About1", "&About"},
+  };
+  ASSERT_EQ(bar->actions().size(), std::size(menus));
+  for (std::size_t i = 0; i < std::size(menus); ++i) {
+    const auto& m = menus[i];
+    const QMenu* menu = control<QMenu>(m.menu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(bar->actions()[static_cast<qsizetype>(i)], menu->menuAction());
+    EXPECT_EQ(menu->title(), m.title);
+    const QAction* item = control<QAction>(m.item);
+    EXPECT_EQ(menu->actions(), QList<QAction*>{const_cast<QAction*>(item)});
+    EXPECT_EQ(item->text(), m.text);
+    EXPECT_TRUE(item->shortcut().isEmpty()) << m.item;
+  }
+}
+
+TEST_F(TForm1Test, TheWindowsFontDrawsEveryJapaneseText) {
+  EXPECT_EQ(form_.font().family(), "ＭＳ Ｐゴシック");
+  EXPECT_EQ(form_.font().pixelSize(), 12);
+  const QString family = QFontInfo(form_.font()).family();
+  const QString texts = shownTexts(form_).join(QString());
+  for (const int pixelSize : {11, 12}) {
+    // That font alone, without Qt borrowing glyphs from others.
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    ASSERT_EQ(QFontInfo(font).family(), family);
+    const QFontMetrics metrics(font);
+    for (const char32_t character : texts.toUcs4()) {
+      if (character >= 0x80) {
+        EXPECT_TRUE(metrics.inFontUcs4(character))
+            << family.toStdString() << " at " << pixelSize << " px lacks U+" << std::hex << std::uppercase
+            << static_cast<unsigned>(character);
+      }
+    }
+  }
+}
+
+TEST_F(TForm1Test, AboutTextShowsWholeInTheMemo) {
+  auto* memo = control<QPlainTextEdit>("Memo1");
+  const QStringList lines = memo->toPlainText().split('\n');
+  ASSERT_GT(lines.size(), 23);
+  for (qsizetype i = 0; i < 22; ++i) {
+    EXPECT_FALSE(lines[i].isEmpty()) << "line " << i + 1;
+  }
+  EXPECT_TRUE(lines[22].isEmpty());
+  for (qsizetype i = 23; i < lines.size(); ++i) {
+    EXPECT_FALSE(lines[i].isEmpty()) << "credit line " << i - 22;
+  }
+  EXPECT_TRUE(memo->isReadOnly());
+
+  open();
+  control("Panel3")->show();
+  QApplication::processEvents();
+  // Each line fits the memo's width, and the last one is above its bottom edge.
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+  }
+  QTextCursor end(memo->document());
+  end.movePosition(QTextCursor::End);
+  EXPECT_LT(memo->cursorRect(end).bottom(), memo->viewport()->height());
+}
+
+TEST_F(TForm1Test, AboutPanelIsHiddenAtStartAndCoversEveryControlWhenShown) {
+  open();
+  QWidget* about = control("Panel3");
+  EXPECT_FALSE(about->isVisible());
+  about->show();
+  for (const char* name : {"Bevel1", "DirectoryListBox1", "DriveComboBox1", "FileListBox1", "RadioButton1", "Label1",
+                           "ComboBox2", "Label2", "ComboBox3", "RadioButton2", "Label3", "ComboBox4", "Label4", "Edit1",
+                           "Label5", "ComboBox1", "Button1", "Panel1", "Panel2", "Image1"}) {
+    const QWidget* widget = control(name);
+    const QRect area(widget->mapTo(client(), QPoint(0, 0)), widget->size());
+    for (const QPoint point : {area.topLeft(), area.topRight(), area.center(), area.bottomLeft(), area.bottomRight()}) {
+      const QWidget* top = client()->childAt(point);
+      EXPECT_TRUE(top == about || about->isAncestorOf(top)) << name << " at " << ::testing::PrintToString(point);
+    }
+  }
+  // The menu bar lies outside the client area, so the panel leaves it usable.
+  EXPECT_FALSE(client()->isAncestorOf(control("MainMenu1")));
+}
+
+TEST_F(TForm1Test, PreviewPictureFillsItsFrameInsideTheBevels) {
+  using Bevel = TPanel::Bevel;
+  const auto* well = control<TPanel>("Panel1");
+  const auto* frame = control<TPanel>("Panel2");
+  const auto* about = control<TPanel>("Panel3");
+  EXPECT_EQ(std::pair(well->bevelOuter(), well->bevelInner()), std::pair(Bevel::Raised, Bevel::None));
+  EXPECT_EQ(std::pair(frame->bevelOuter(), frame->bevelInner()), std::pair(Bevel::Raised, Bevel::Lowered));
+  EXPECT_EQ(std::pair(about->bevelOuter(), about->bevelInner()), std::pair(Bevel::Raised, Bevel::None));
+  EXPECT_EQ(control("Image1")->geometry(), frame->clientRect());
+}
+
+TEST_F(TForm1Test, OptionBoxesTakeTypedValuesWithoutAddingThem) {
+  open();
+  for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"}) {
+    SCOPED_TRACE(name);
+    auto* box = control<QComboBox>(name);
+    const QStringList items = itemsOf(box);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "7");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), "7");
+    EXPECT_EQ(itemsOf(box), items);
+  }
+}
+
+TEST_F(TForm1Test, TheTwoRadioButtonsAreOneGroup) {
+  open();
+  auto* table = control<QRadioButton>("RadioButton1");
+  auto* text = control<QRadioButton>("RadioButton2");
+  QTest::mouseClick(table, Qt::LeftButton);
+  EXPECT_TRUE(table->isChecked());
+  EXPECT_FALSE(text->isChecked());
+  QTest::mouseClick(text, Qt::LeftButton);
+  EXPECT_FALSE(table->isChecked());
+  EXPECT_TRUE(text->isChecked());
+}
+
+}  // namespace
+}  // namespace pixtile

@@ -18,6 +18,14 @@ void require(bool holds, const char* promise) {
   }
 }
 
+// Rows come in file order: all top to bottom or all bottom to top, none twice.
+void requireFileOrder(const std::vector<std::int32_t>& rows) {
+  const bool downwards = rows.size() > 1 && rows[1] > rows[0];
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    require(downwards ? rows[i] > rows[i - 1] : rows[i] < rows[i - 1], "rows came out of order");
+  }
+}
+
 // Reads the wanted rows and checks each against the picture the bitmap loaded.
 void readAndCompare(const std::string& path, const TBitmap& loaded, std::int32_t every) {
   BmpReader reader(path);
@@ -38,10 +46,30 @@ void readAndCompare(const std::string& path, const TBitmap& loaded, std::int32_t
     expected += wanted(y) ? 1 : 0;
   }
   require(static_cast<std::int32_t>(taken.size()) == expected, "not every wanted row was handed over once");
-  // Rows come in file order: all top to bottom or all bottom to top.
-  const bool downwards = taken.size() > 1 && taken[1] > taken[0];
-  for (std::size_t i = 1; i < taken.size(); ++i) {
-    require(downwards ? taken[i] > taken[i - 1] : taken[i] < taken[i - 1], "rows were handed over out of order");
+  requireFileOrder(taken);
+}
+
+// The same through readRowsInto: wanted rows decoded in place, every other row left
+// untouched.
+void readIntoAndCompare(const std::string& path, const TBitmap& loaded, std::int32_t every) {
+  BmpReader reader(path);
+  const auto width = static_cast<std::size_t>(loaded.width());
+  constexpr std::uint32_t kUntouched = 0xFFFFFFFF;
+  std::vector<std::uint32_t> picture(width * static_cast<std::size_t>(loaded.height()), kUntouched);
+  std::vector<std::int32_t> asked;
+  reader.readRowsInto([&](std::int32_t y) -> std::uint32_t* {
+    require(y >= 0 && y < loaded.height(), "a place was asked for a row outside the picture");
+    asked.push_back(y);
+    return y % every == every / 2 ? picture.data() + static_cast<std::size_t>(y) * width : nullptr;
+  });
+  require(static_cast<std::int32_t>(asked.size()) == loaded.height(), "not every row was asked for once");
+  requireFileOrder(asked);
+  for (std::int32_t y = 0; y < loaded.height(); ++y) {
+    for (std::int32_t x = 0; x < loaded.width(); ++x) {
+      const std::uint32_t colour = picture[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+      require(colour == (y % every == every / 2 ? loaded.pixel(x, y) : kUntouched),
+              "readRowsInto put other colours than the bitmap's");
+    }
   }
 }
 
@@ -60,6 +88,7 @@ std::string loadEveryWay(const std::string& path) {
   }
   readAndCompare(path, bitmap, 1);
   readAndCompare(path, bitmap, 3);
+  readIntoAndCompare(path, bitmap, 3);
   return "";
 }
 

@@ -41,18 +41,15 @@ void TBitmap::setPixel(std::int32_t x, std::int32_t y, std::uint32_t colour) {
       colour & 0x00FFFFFFu;
 }
 
-// The new picture is decoded into a bitmap of its own and only then takes this one's
-// place, so that a failure anywhere leaves the previous picture in place. Its size is
-// checked by setSize before the pixels are allocated.
+// The new picture is decoded into a bitmap of its own, straight into its pixels, and
+// only then takes this one's place, so that a failure anywhere leaves the previous
+// picture in place. Its size is checked by setSize before the pixels are allocated.
 void TBitmap::loadFromFile(const std::string& path) {
   BmpReader reader(path);
   TBitmap loaded;
   loaded.setSize(reader.width(), reader.height());
   const auto rowWidth = static_cast<std::size_t>(loaded.width_);
-  reader.readRows([](std::int32_t) { return true; },
-                  [&](std::int32_t y, std::span<const std::uint32_t> row) {
-                    std::copy(row.begin(), row.end(), loaded.pixels_.begin() + static_cast<std::ptrdiff_t>(y * rowWidth));
-                  });
+  reader.readRowsInto([&](std::int32_t y) { return loaded.pixels_.data() + static_cast<std::size_t>(y) * rowWidth; });
   *this = std::move(loaded);
 }
 

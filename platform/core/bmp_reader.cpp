@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -160,8 +159,13 @@ struct BmpReader::State {
 
   void readHeaders();
   void decodeRow(const std::uint8_t* raw, std::uint32_t* out) const;
-  void readUncompressed(const RowWanted& wanted, const RowTaker& take) const;
-  void readRunLengths(const RowWanted& wanted, const RowTaker& take) const;
+  // placeOf(y) gives where row y is to be decoded, or nullptr when nobody wants it; it
+  // is asked in file order, at most a piece's worth of rows before they are decoded.
+  // done(y) follows as soon as row y is in its place.
+  using RowDone = std::function<void(std::int32_t y)>;
+  void decode(const RowPlace& placeOf, const RowDone& done) const;
+  void readUncompressed(const RowPlace& placeOf, const RowDone& done) const;
+  void readRunLengths(const RowPlace& placeOf, const RowDone& done) const;
 };
 
 // Each piece is read only once it is known to be in the file, so a short file fails
@@ -337,9 +341,13 @@ void BmpReader::State::decodeRow(const std::uint8_t* raw, std::uint32_t* out) co
       }
       break;
     case 24:
-      for (std::size_t x = 0; x < count; ++x, raw += 3) {
-        out[x] = colourOf(raw[2], raw[1], raw[0]);
+      // Every pixel but the last is followed by another one's byte, so it can be read
+      // as one word instead of three single bytes.
+      for (std::size_t x = 0; x + 1 < count; ++x, raw += 3) {
+        const std::uint32_t word = u32At(raw);
+        out[x] = (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF);
       }
+      out[count - 1] = colourOf(raw[2], raw[1], raw[0]);
       break;
     default:  // 32 bits without masks: blue, green, red and a byte that is ignored
       for (std::size_t x = 0; x < count; ++x, raw += 4) {
@@ -351,21 +359,23 @@ void BmpReader::State::decodeRow(const std::uint8_t* raw, std::uint32_t* out) co
 
 // Consecutive wanted rows are read together, a piece at a time; rows nobody wants are
 // never read.
-void BmpReader::State::readUncompressed(const RowWanted& wanted, const RowTaker& take) const {
+void BmpReader::State::readUncompressed(const RowPlace& placeOf, const RowDone& done) const {
   const auto rowSize = static_cast<std::size_t>(rowBytes);
   const std::size_t rowsPerPiece = std::max<std::size_t>(kReadPieceBytes / rowSize, 1);
   std::vector<std::uint8_t> raw;
-  std::vector<std::uint32_t> colours(static_cast<std::size_t>(width));
+  std::vector<std::uint32_t*> places(rowsPerPiece);
   std::int32_t fileRow = 0;
   while (fileRow < height) {
-    if (!wanted(yOf(fileRow))) {
+    places[0] = placeOf(yOf(fileRow));
+    if (places[0] == nullptr) {
       ++fileRow;
       continue;
     }
     const std::int32_t first = fileRow++;
     std::size_t count = 1;
     while (count < rowsPerPiece && fileRow < height) {
-      if (!wanted(yOf(fileRow++))) {
+      places[count] = placeOf(yOf(fileRow++));
+      if (places[count] == nullptr) {
         break;
       }
       ++count;
@@ -373,9 +383,8 @@ void BmpReader::State::readUncompressed(const RowWanted& wanted, const RowTaker&
     raw.resize(count * rowSize);
     file.readAt(pixelOffset + static_cast<std::uint64_t>(first) * rowBytes, raw.data(), raw.size());
     for (std::size_t i = 0; i < count; ++i) {
-      decodeRow(raw.data() + i * rowSize, colours.data());
-      const std::int32_t row = first + static_cast<std::int32_t>(i);
-      take(yOf(row), colours);
+      decodeRow(raw.data() + i * rowSize, places[i]);
+      done(yOf(first + static_cast<std::int32_t>(i)));
     }
   }
 }
@@ -420,25 +429,24 @@ private:
 // jump or an early end skips has that colour; a run or an absolute stretch that goes
 // past the end of the row is cut there. Rows nobody wants are decoded without being
 // filled in, only to find where the stream goes on.
-void BmpReader::State::readRunLengths(const RowWanted& wanted, const RowTaker& take) const {
+void BmpReader::State::readRunLengths(const RowPlace& placeOf, const RowDone& done) const {
   const bool fourBits = compression == kBiRle4;
   const auto rowWidth = static_cast<std::size_t>(width);
-  std::vector<std::uint32_t> row(rowWidth);
   auto stream = std::make_unique<Stream>(file, pixelOffset);
   std::int32_t fileRow = 0;
   std::size_t x = 0;
-  bool rowWanted = false;
+  std::uint32_t* row = nullptr;
   const auto startRow = [&] {
-    rowWanted = wanted(yOf(fileRow));
-    if (rowWanted) {
-      std::fill(row.begin(), row.end(), palette[0]);
+    row = placeOf(yOf(fileRow));
+    if (row != nullptr) {
+      std::fill(row, row + rowWidth, palette[0]);
     }
     x = 0;
   };
   // Hands the row over and starts the next one; false once the picture is complete.
   const auto endRow = [&] {
-    if (rowWanted) {
-      take(yOf(fileRow), row);
+    if (row != nullptr) {
+      done(yOf(fileRow));
     }
     if (++fileRow == height) {
       return false;
@@ -448,7 +456,7 @@ void BmpReader::State::readRunLengths(const RowWanted& wanted, const RowTaker& t
   };
   const auto put = [&](std::uint8_t index) {
     if (x < rowWidth) {
-      if (rowWanted) {
+      if (row != nullptr) {
         row[x] = palette[index];
       }
       ++x;
@@ -473,7 +481,7 @@ void BmpReader::State::readRunLengths(const RowWanted& wanted, const RowTaker& t
     const std::uint8_t code = stream->next();
     if (count > 0) {
       const std::size_t run = std::min<std::size_t>(count, rowWidth - x);
-      if (rowWanted) {
+      if (row != nullptr) {
         const std::uint32_t first = palette[fourBits ? code >> 4 : code];
         const std::uint32_t second = fourBits ? palette[code & 15] : first;
         for (std::size_t i = 0; i < run; ++i) {
@@ -533,15 +541,25 @@ BmpReader::~BmpReader() = default;
 std::int32_t BmpReader::width() const { return state_->width; }
 std::int32_t BmpReader::height() const { return state_->height; }
 
-void BmpReader::readRows(const RowWanted& wanted, const RowTaker& take) {
-  if (state_->height == 0) {
+void BmpReader::State::decode(const RowPlace& placeOf, const RowDone& done) const {
+  if (height == 0) {
     return;
   }
-  if (state_->compression == kBiRle8 || state_->compression == kBiRle4) {
-    state_->readRunLengths(wanted, take);
+  if (compression == kBiRle8 || compression == kBiRle4) {
+    readRunLengths(placeOf, done);
   } else {
-    state_->readUncompressed(wanted, take);
+    readUncompressed(placeOf, done);
   }
+}
+
+void BmpReader::readRows(const RowWanted& wanted, const RowTaker& take) {
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(state_->width));
+  state_->decode([&](std::int32_t y) { return wanted(y) ? row.data() : nullptr; },
+                 [&](std::int32_t y) { take(y, row); });
+}
+
+void BmpReader::readRowsInto(const RowPlace& placeOf) {
+  state_->decode(placeOf, [](std::int32_t) {});
 }
 
 }  // namespace pixtile

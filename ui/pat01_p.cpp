@@ -138,7 +138,7 @@ QString aboutText() {
       "きな画像は自動的に縮小されます。\n"
       "HTMLファイルの名前は、BMPファイルの名前\n"
       "にHTMの拡張子を付けたものになります。\n"
-      "(例 SAMPLE.BMP → SAMPLE.BMP.HTM)\n"
+      "(例 SAMPLE.BMP → SAMPLE.BMP.htm)\n"
       "HTMLファイルはBMPファイルと同じディレク\n"
       "トリに作られます。\n"
       "簡単なソフトですが、ご質問などがありま\n"

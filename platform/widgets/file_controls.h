@@ -98,7 +98,7 @@ public:
   QString fileName() const;
 
 signals:
-  // The user selected another file, with the mouse or the keyboard.
+  // The selection moved to another file: a click, an arrow key, or setCurrentRow.
   void fileClicked(const QString& fileName);
 
 private:

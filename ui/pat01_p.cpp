@@ -1,6 +1,7 @@
 #include "ui/pat01_p.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetricsF>
@@ -16,8 +17,13 @@
 #include <QTextDocument>
 #include <QWindow>
 
+#include "conversion/picture_sources.h"
+#include "conversion/sampling_grid.h"
+#include "platform/core/error.h"
+#include "platform/widgets/application.h"
 #include "platform/widgets/file_controls.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/panels.h"
 
 namespace pixtile {
@@ -68,9 +74,9 @@ Control* place(QWidget* parent, const char* name, int left, int top, int width, 
   return control;
 }
 
-QLabel* placeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+TLabel* placeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
                    const QString& text, int pixelSize) {
-  auto* label = place<QLabel>(parent, name, left, top, width, height);
+  auto* label = place<TLabel>(parent, name, left, top, width, height);
   label->setTextFormat(Qt::PlainText);
   // The text starts at the label's top-left corner, however tall the label is.
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -168,6 +174,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, kWindowFlags) {
   createAboutPanel(client);
   createMenus();
   setUpTabOrder();
+  connectHandlers();
 
   adjustSize();
   // Centred on the whole screen, frame and all, before the first show so that the
@@ -178,6 +185,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, kWindowFlags) {
   const QRect area = screen()->geometry();
   move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
   FileListBox1->setFocus();
+
+  runHandler(this, [this] { FormCreate(); });
 }
 
 void TForm1::createControls(QWidget* client) {
@@ -269,6 +278,117 @@ void TForm1::setUpTabOrder() {
   for (std::size_t i = 1; i < std::size(order); ++i) {
     QWidget::setTabOrder(order[i - 1], order[i]);
   }
+}
+
+void TForm1::connectHandlers() {
+  connectHandler(DriveComboBox1, &TDriveComboBox::driveChanged, this, &TForm1::DriveComboBox1Change);
+  connectHandler(DirectoryListBox1, &TDirectoryListBox::directoryChanged, this, &TForm1::DirectoryListBox1Change);
+  connectHandler(FileListBox1, &TFileListBox::fileClicked, this, &TForm1::FileListBox1Click);
+  connectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connectHandler(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+  connectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
+  connectHandler(Panel3, &TPanel::clicked, this, &TForm1::Panel3Click);
+  connectHandler(Label6, &TLabel::clicked, this, &TForm1::Label6Click);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  runHandler(this, [this] { FormClose(); });
+  event->accept();
+}
+
+// The start-up picture: a ramp from black on the left to dark cyan on the right, the
+// size of the preview's picture area, the same in every row.
+void TForm1::FormCreate() {
+  SourceBitmap = std::make_unique<TBitmap>();
+  SourceBitmap->setWidth(Panel2->width() - 4);
+  SourceBitmap->setHeight(Panel2->height() - 4);
+  const BusyCursor busy;
+  for (std::int32_t x = 0; x < SourceBitmap->width(); ++x) {
+    for (std::int32_t y = 0; y < SourceBitmap->height(); ++y) {
+      SourceBitmap->setPixel(x, y, static_cast<std::uint32_t>(x * 256 + x * 65536));
+    }
+  }
+  Image1->setPicture(*SourceBitmap);
+}
+
+void TForm1::FormClose() {
+  SourceBitmap.reset();
+}
+
+void TForm1::DriveComboBox1Change() {
+  DirectoryListBox1->setDrive(DriveComboBox1->drive());
+}
+
+void TForm1::DirectoryListBox1Change() {
+  FileListBox1->setDirectory(DirectoryListBox1->directory());
+}
+
+// Load and preview. A failed load leaves the bitmap, the frame and the preview as
+// they were.
+void TForm1::FileListBox1Click() {
+  const QString path = FileListBox1->fileName();
+  SourceBitmap->loadFromFile(path.toStdString());
+  loadedFile_ = path;
+  const conversion::Frame frame = conversion::fitFrame(SourceBitmap->width(), SourceBitmap->height());
+  Panel2->setGeometry(frame.left, frame.top, frame.width, frame.height);
+  Image1->setGeometry(Panel2->clientRect());
+  Image1->setPicture(*SourceBitmap);
+}
+
+// Exactly one radio button is checked, so exactly one page is written.
+void TForm1::Button1Click() {
+  if (RadioButton1->isChecked()) {
+    ToTable();
+  }
+  if (RadioButton2->isChecked()) {
+    ToText();
+  }
+}
+
+void TForm1::Exit1Click() {
+  close();
+}
+
+void TForm1::About1Click() {
+  Panel3->show();
+}
+
+void TForm1::Panel3Click() {
+  Panel3->hide();
+}
+
+void TForm1::Label6Click() {
+  Panel3->hide();
+}
+
+void TForm1::ToTable() {
+  const BusyCursor busy;
+  const conversion::BitmapPicture picture(Image1->picture());
+  conversion::writeTablePage(conversionInput(picture));
+}
+
+void TForm1::ToText() {
+  const BusyCursor busy;
+  const conversion::BitmapPicture picture(Image1->picture());
+  conversion::writeTextPage(conversionInput(picture));
+}
+
+// The page is made from the preview's picture, whose grid is the picture area. When
+// the selected file's load failed, that picture is another file's, and its page must
+// not be written under this file's name.
+conversion::ConversionInput TForm1::conversionInput(const conversion::Picture& picture) const {
+  const QString path = FileListBox1->fileName();
+  if (!path.isEmpty() && path != loadedFile_) {
+    throw Error("ﾌｧｲﾙ " + path.toStdString() + " の画像を読み込めなかったので、HTMLを作成できません");
+  }
+  return {.sourcePath = path.toStdString(),
+          .picture = picture,
+          .grid = {Image1->width(), Image1->height()},
+          .options = {.bgColor = ComboBox1->currentText().toStdString(),
+                      .cellSpacing = ComboBox2->currentText().toStdString(),
+                      .cellSize = ComboBox3->currentText().toStdString(),
+                      .fontSize = ComboBox4->currentText().toStdString(),
+                      .character = Edit1->text().toStdString()}};
 }
 
 }  // namespace pixtile

@@ -4,13 +4,24 @@
 // everything when shown. Every control is a member under its name in the window's
 // design and a child with that object name, at the design's place relative to its
 // parent.
+//
+// The handlers are thin: each event is one method that calls the core.
+//   drive --DriveComboBox1Change--> directory --DirectoryListBox1Change--> file list
+//   file chosen --FileListBox1Click--> SourceBitmap loaded, frame fitted, preview copy
+//   Button1 --Button1Click--> ToTable or ToText --> the page beside the picture
+// Every handler runs behind the application's guard (platform/widgets/application.h):
+// none catches an error, and whatever escapes one is shown in the error box.
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
+
+#include "conversion/page_writer.h"
+#include "platform/core/bitmap.h"
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -25,6 +36,7 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
 class TImage;
+class TLabel;
 class TPanel;
 
 class TForm1 : public QMainWindow {
@@ -33,7 +45,27 @@ class TForm1 : public QMainWindow {
 public:
   explicit TForm1(QWidget* parent = nullptr);
 
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
 private:
+  void FormCreate();
+  void FormClose();
+  void DriveComboBox1Change();
+  void DirectoryListBox1Change();
+  void FileListBox1Click();
+  void Button1Click();
+  void Exit1Click();
+  void About1Click();
+  void Panel3Click();
+  void Label6Click();
+
+  // The two page writers, on the preview's picture and the options as they stand.
+  void ToTable();
+  void ToText();
+  conversion::ConversionInput conversionInput(const conversion::Picture& picture) const;
+
+  void connectHandlers();
   void createControls(QWidget* client);
   void createAboutPanel(QWidget* client);
   void createMenus();
@@ -47,16 +79,16 @@ private:
 
   // The two ways of drawing and their options.
   QRadioButton* RadioButton1 = nullptr;
-  QLabel* Label1 = nullptr;
+  TLabel* Label1 = nullptr;
   QComboBox* ComboBox2 = nullptr;
-  QLabel* Label2 = nullptr;
+  TLabel* Label2 = nullptr;
   QComboBox* ComboBox3 = nullptr;
   QRadioButton* RadioButton2 = nullptr;
-  QLabel* Label3 = nullptr;
+  TLabel* Label3 = nullptr;
   QComboBox* ComboBox4 = nullptr;
-  QLabel* Label4 = nullptr;
+  TLabel* Label4 = nullptr;
   QLineEdit* Edit1 = nullptr;
-  QLabel* Label5 = nullptr;
+  TLabel* Label5 = nullptr;
   QComboBox* ComboBox1 = nullptr;
   QPushButton* Button1 = nullptr;
 
@@ -68,13 +100,19 @@ private:
   // About.
   TPanel* Panel3 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
-  QLabel* Label6 = nullptr;
+  TLabel* Label6 = nullptr;
 
   QMenuBar* MainMenu1 = nullptr;
   QMenu* File1 = nullptr;
   QAction* Exit1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
+
+  // The held picture, from FormCreate to FormClose.
+  std::unique_ptr<TBitmap> SourceBitmap;
+  // The file SourceBitmap was last loaded from; empty while it holds the start-up
+  // picture. A selected file other than this one is a file whose load failed.
+  QString loadedFile_;
 };
 
 }  // namespace pixtile

@@ -4,10 +4,12 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include "platform/widgets/application.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  pixtile::TApplication application(argc, argv);
+  application.setTitle(QStringLiteral("Pixtile"));
   const QStringList arguments = QApplication::arguments();
   if (arguments.size() != 2) {
     std::fputs("usage: pixtile-screenshot OUT.png\n", stderr);

@@ -226,9 +226,22 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     // Emptying the list for another folder also changes the selection; only a
     // selected file is a click.
     if (!selectedItems().isEmpty()) {
+      selectedByPress_ = true;
       emit fileClicked(fileName());
     }
   });
+  // A click on the file already selected is a click too (the user may have changed
+  // the file since), but a press that selected the file has already raised one.
+  connect(this, &QListWidget::itemClicked, this, [this] {
+    if (!selectedByPress_ && !selectedItems().isEmpty()) {
+      emit fileClicked(fileName());
+    }
+  });
+}
+
+void TFileListBox::mousePressEvent(QMouseEvent* event) {
+  selectedByPress_ = false;
+  QListWidget::mousePressEvent(event);
 }
 
 void TFileListBox::setDirectory(const QString& path) {

@@ -17,6 +17,7 @@
 #include <QString>
 
 class QKeyEvent;
+class QMouseEvent;
 
 namespace pixtile {
 
@@ -98,11 +99,19 @@ public:
   QString fileName() const;
 
 signals:
-  // The selection moved to another file: a click, an arrow key, or setCurrentRow.
+  // The selection moved to another file (a click, an arrow key, or setCurrentRow), or
+  // the selected file was clicked again.
   void fileClicked(const QString& fileName);
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
 
 private:
   void list();
+
+  // Whether the mouse press now under way has selected a file, which raised
+  // fileClicked already.
+  bool selectedByPress_ = false;
 
   QString directory_;
   QString mask_ = QStringLiteral("*");

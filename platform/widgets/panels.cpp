@@ -58,13 +58,11 @@ void TPanel::paintEvent(QPaintEvent*) {
 }
 
 void TPanel::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
+  clicks_.press(event);
 }
 
 void TPanel::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  if (click) {
+  if (clicks_.release(event, rect())) {
     emit clicked();
   }
 }

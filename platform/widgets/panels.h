@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
-class QMouseEvent;
+#include "platform/widgets/click_tracker.h"
 class QPaintEvent;
 
 namespace pixtile {
@@ -44,7 +44,7 @@ protected:
 private:
   Bevel bevelOuter_ = Bevel::Raised;
   Bevel bevelInner_ = Bevel::None;
-  bool pressed_ = false;
+  ClickTracker clicks_;
 };
 
 class TBevel : public QWidget {

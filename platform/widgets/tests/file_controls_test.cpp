@@ -194,18 +194,22 @@ TEST_F(TFileListBoxTest, SelectingAFileByMouseOrKeyboardRaisesClick) {
   EXPECT_EQ(list_.fileName(), qtPath(temp_.path() / "B.BMP"));
   QTest::keyClick(&list_, Qt::Key_Down);
   EXPECT_EQ(list_.fileName(), qtPath(temp_.path() / "c.Bmp"));
-  ASSERT_EQ(clicks.count(), 2);
+  // A click on the file already selected is one more click, so that a file changed
+  // since can be read again.
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(list_.item(2)).center());
+  ASSERT_EQ(clicks.count(), 3);
   EXPECT_EQ(clicks.at(0).at(0).toString(), qtPath(temp_.path() / "B.BMP"));
   EXPECT_EQ(clicks.at(1).at(0).toString(), qtPath(temp_.path() / "c.Bmp"));
+  EXPECT_EQ(clicks.at(2).at(0).toString(), qtPath(temp_.path() / "c.Bmp"));
 
   // Another folder drops the selection without a click.
   list_.setDirectory(qtPath(temp_.path() / "empty"));
   EXPECT_EQ(list_.count(), 0);
   EXPECT_EQ(list_.fileName(), QString());
-  EXPECT_EQ(clicks.count(), 2);
+  EXPECT_EQ(clicks.count(), 3);
   list_.setDirectory(qtPath(temp_.path()));
   EXPECT_TRUE(list_.selectedItems().isEmpty());
-  EXPECT_EQ(clicks.count(), 2);
+  EXPECT_EQ(clicks.count(), 3);
 }
 
 TEST(TFileListBoxStartTest, StartsWithTheCurrentFolder) {

@@ -1,0 +1,80 @@
+// The application object and what every event handler runs inside.
+//
+//   TApplication   Qt's application object, the tool's title, the message loop and the
+//                  error box for an error that escapes an event handler
+//   connectHandler ties a Qt signal to a handler method behind runHandler
+//   runHandler     the one guard: an error escaping a handler goes to the error box,
+//                  never into Qt's event dispatch, which must not be thrown through
+//   BusyCursor     the hourglass for the whole screen while it lives
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace pixtile {
+
+class TApplication {
+public:
+  // Initialises the application from the command line Qt itself takes. There is one
+  // application object per process.
+  TApplication(int& argc, char** argv);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  static TApplication& instance();
+
+  // Names the tool to the desktop and captions the error box.
+  const QString& title() const { return title_; }
+  void setTitle(const QString& title);
+
+  // Runs the message loop until the last window has closed.
+  int run();
+
+  // The error box, modal to owner's window: the title as caption, the error icon, an
+  // OK button and the message with "." appended.
+  void showError(const std::exception& error, QWidget* owner);
+
+  // Tests take the box's message instead of a modal box; an empty sink brings the
+  // box back.
+  using ErrorSink = std::function<void(const QString& message)>;
+  void setErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
+
+private:
+  QApplication qt_;
+  QString title_;
+  ErrorSink errorSink_;
+};
+
+// Runs handler; whatever it throws is shown in the error box over owner's window.
+template <typename Handler>
+void runHandler(QWidget* owner, Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    TApplication::instance().showError(error, owner);
+  } catch (...) {
+    TApplication::instance().showError(std::runtime_error("不明なエラーです"), owner);
+  }
+}
+
+// Calls receiver's handler method, behind runHandler, whenever sender emits signal.
+template <typename Sender, typename Signal, typename Receiver>
+void connectHandler(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)()) {
+  QObject::connect(sender, signal, receiver, [receiver, handler] { runHandler(receiver, [&] { (receiver->*handler)(); }); });
+}
+
+class BusyCursor {
+public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace pixtile

@@ -1,21 +1,16 @@
 #include "cli/tests/browser.h"
 
 #include <arpa/inet.h>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "testing/child_process.h"
 #include "testing/test_support.h"
-
-extern char** environ;
 
 namespace pixtile::cli {
 namespace {
@@ -26,20 +21,6 @@ constexpr int kChromiumSeconds = 60;
 std::string& lastFailure() {
   static std::string reason;
   return reason;
-}
-
-// Waits for the child for at most the given time, killing it after that.
-std::optional<int> waitWithTimeout(pid_t child, int seconds) {
-  for (int tick = 0; tick < seconds * 10; ++tick) {
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) {
-      return status;
-    }
-    usleep(100000);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  return std::nullopt;
 }
 
 }  // namespace
@@ -58,31 +39,20 @@ std::optional<QImage> chromiumScreenshot(const std::string& url, int width, int 
       "--force-color-profile=srgb", "--hide-scrollbars",
       "--window-size=" + std::to_string(width) + "," + std::to_string(height),
       "--screenshot=" + shot, url};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) {
-    argv.push_back(argument.data());
-  }
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // Chromium's chatter about D-Bus and the like is no concern of the test's.
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, kChromium, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    lastFailure() = "cannot start " + std::string(kChromium);
+  std::optional<int> status;
+  try {
+    testing::ChildProcess chromium(arguments, {});
+    status = chromium.wait(std::chrono::seconds(kChromiumSeconds));
+  } catch (const std::runtime_error& error) {
+    lastFailure() = error.what();
     return std::nullopt;
   }
-  const std::optional<int> status = waitWithTimeout(child, kChromiumSeconds);
   if (!status) {
     throw std::runtime_error("Chromium did not finish within a minute");
   }
   QImage image;
   if (!std::filesystem::exists(shot)) {
-    if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) {
+    if (*status == 0) {
       throw std::runtime_error("Chromium ended without writing the screenshot");
     }
     lastFailure() = "Chromium could not start (exit status " + std::to_string(*status) + ")";

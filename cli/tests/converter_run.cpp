@@ -3,13 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "testing/child_process.h"
 
 namespace pixtile::cli {
 namespace {
@@ -59,35 +56,20 @@ ConverterRun runConverter(const std::filesystem::path& folder, const std::vector
     throw std::runtime_error("cannot make a pipe");
   }
 
-  std::vector<std::string> words = {PIXTILE_CONVERT};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errFds[1], STDERR_FILENO);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, PIXTILE_CONVERT, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  std::vector<std::string> argv = {PIXTILE_CONVERT};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  testing::ChildProcess child(argv, {.folder = folder, .variables = {}, .outputFd = outPipe[1], .errorFd = errFds[1]});
   close(outPipe[1]);
   close(errFds[1]);
-  if (spawned != 0) {
-    throw std::runtime_error("cannot start " PIXTILE_CONVERT);
-  }
 
   ConverterRun run;
   readAll(outPipe[0], errFds[0], run);
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.peakKib = usage.ru_maxrss;
+  const std::optional<int> status = child.wait(std::chrono::seconds(60));
+  if (!status) {
+    throw std::runtime_error("pixtile-convert did not end within a minute");
+  }
+  run.exitStatus = *status;
+  run.peakKib = child.usage().ru_maxrss;
   return run;
 }
 

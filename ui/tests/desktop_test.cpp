@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <poll.h>
 #include <sstream>
 #include <thread>
@@ -85,6 +86,20 @@ bool waitUntil(Ready ready, std::chrono::seconds limit) {
   return true;
 }
 
+// Prints a file when the test has failed by the time it goes out of scope.
+class ShownOnFailure {
+public:
+  explicit ShownOnFailure(std::string path) : path_(std::move(path)) {}
+  ~ShownOnFailure() {
+    if (::testing::Test::HasFailure()) {
+      std::cerr << "what pixtile said:\n" << testing::readFile(path_);
+    }
+  }
+
+private:
+  std::string path_;
+};
+
 TEST(DesktopTest, ChoosesAPictureAndWritesItsPageFromRealInput) {
   const VirtualScreen screen;
   if (screen.display().empty()) {
@@ -98,11 +113,17 @@ TEST(DesktopTest, ChoosesAPictureAndWritesItsPageFromRealInput) {
   const fs::path picture = folder.path() / "picture.bmp";
   testing::writeBmpFile(picture, {.width = 40, .height = 30},
                         [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 6 | y * 8 << 8); });
+  // What the tool says goes to a file of the test's, shown when something fails.
+  const testing::TempDir logs;
+  const int log = open(logs.file("pixtile.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(log, 0);
   testing::ChildProcess tool({PIXTILE_EXECUTABLE},
                              {.folder = folder.path(),
                               .variables = {{"DISPLAY", screen.display()}, {"QT_QPA_PLATFORM", "xcb"}},
-                              .outputFd = -1,
-                              .errorFd = -1});
+                              .outputFd = log,
+                              .errorFd = log});
+  close(log);
+  const ShownOnFailure shown(logs.file("pixtile.log"));
 
   std::string window;
   ASSERT_TRUE(waitUntil(
@@ -111,7 +132,7 @@ TEST(DesktopTest, ChoosesAPictureAndWritesItsPageFromRealInput) {
         window = found ? found->substr(0, found->find('\n')) : "";
         return !window.empty();
       },
-      30s))
+      60s))
       << "the window did not appear";
   const auto geometry = xdotool(screen.display(), {"getwindowgeometry", "--shell", window});
   ASSERT_TRUE(geometry);

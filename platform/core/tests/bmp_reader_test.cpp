@@ -280,6 +280,47 @@ TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
   EXPECT_EQ(taken, std::vector<std::int32_t>{2});
 }
 
+// Pictures larger than one 64 KiB piece of the file: uncompressed rows are read a
+// piece of rows at a time, and an RLE stream is refilled mid-stretch.
+TEST(BmpReaderTest, PicturesLargerThanAPieceOfTheFileDecodeWhole) {
+  const testing::TempDir dir;
+  std::vector<std::uint32_t> palette;
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    palette.push_back(i * 0x010307 & 0xFFFFFF);
+  }
+  const auto index = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 7 + y * 13) & 0xFF; };
+  const BmpFormat rows{.width = 301, .height = 700, .depth = 8, .palette = palette};
+  // Each row an absolute stretch of 255 pixels and its padding byte, then a run of 46.
+  const BmpFormat rle{.width = 301, .height = 700, .depth = 8, .compression = kBmpRle8, .palette = palette};
+  std::string stream;
+  for (std::int32_t y = 699; y >= 0; --y) {
+    stream += bytes({0, 255});
+    for (std::int32_t x = 0; x < 255; ++x) {
+      stream += static_cast<char>(index(x, y));
+    }
+    stream += bytes({0, 46, static_cast<unsigned char>(index(255, y)), 0, 0});
+  }
+  const struct {
+    std::string name;
+    std::string file;
+    std::int32_t runFrom;  // the column from which a row repeats one index
+  } cases[] = {{"rows", bmpFile(rows, bmpRows(rows, index)), 301}, {"rle8", bmpFile(rle, stream), 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name + ".bmp");
+    testing::writeFile(path, c.file);
+    TBitmap bitmap;
+    bitmap.loadFromFile(path);
+    ASSERT_EQ(bitmap.height(), 700);
+    for (std::int32_t y = 0; y < 700; ++y) {
+      for (std::int32_t x = 0; x < 301; ++x) {
+        ASSERT_EQ(bitmap.pixel(x, y), palette[index(std::min(x, c.runFrom), y)]) << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(testing::loadEveryWay(path), "");
+  }
+}
+
 std::uint64_t bytesReadSoFar() {
   std::ifstream io("/proc/self/io");
   std::string key;

@@ -8,20 +8,47 @@
 namespace pixtile::conversion {
 namespace {
 
-void writeBodyLine(TextFileWriter& page, std::string_view bgColor) {
-  page.write("<BODY TEXT=black BGCOLOR=");
-  page.write(bgColor);
-  page.writeLine("><P><CENTER>");
-}
+// What tells the two pages apart. Every cell is the same but for its colour code, so
+// the texts around the code are made once a page.
+struct Layout {
+  std::string_view title;
+  std::string bgColor;
+  std::string head;  // the line that opens the picture
+  std::string_view rowStart;
+  std::string cellStart;
+  std::string cellEnd;
+  std::string_view rowEnd;
+  std::string_view tail;  // the lines that close the picture and the page
+};
 
-// The x of each column's samples: the same in every row, so worked out once a page.
-std::vector<std::int32_t> sampledColumns(const ConversionInput& input) {
-  std::vector<std::int32_t> columns(static_cast<std::size_t>(input.grid.columns));
+// The frame both pages share: the page replaces any of that name beside the picture,
+// one row of cells follows another, each cell carrying its sample's colour code.
+void writePage(const ConversionInput& input, const Layout& layout) {
+  std::vector<std::int32_t> columns;  // each column's x is the same in every row
   for (std::int32_t column = 1; column <= input.grid.columns; ++column) {
-    columns[static_cast<std::size_t>(column - 1)] =
-        sampleX(column, input.grid, input.picture.width());
+    columns.push_back(sampleX(column, input.grid, input.picture.width()));
   }
-  return columns;
+
+  TextFileWriter page(pagePathFor(input.sourcePath));
+  page.write("<HTML><HEAD><TITLE>");
+  page.write(layout.title);
+  page.writeLine("</TITLE></HEAD>");
+  page.write("<BODY TEXT=black BGCOLOR=");
+  page.write(layout.bgColor);
+  page.writeLine("><P><CENTER>");
+  page.writeLine(layout.head);
+  for (std::int32_t row = 1; row <= input.grid.rows; ++row) {
+    const std::int32_t y = sampleY(row, input.grid, input.picture.height());
+    page.write(layout.rowStart);
+    for (const std::int32_t x : columns) {
+      page.write(layout.cellStart);
+      page.write(colourCode(input.picture.pixel(x, y)));
+      page.write(layout.cellEnd);
+    }
+    page.write(layout.rowEnd);
+  }
+  page.write(layout.tail);
+  page.close();
 }
 
 }  // namespace
@@ -30,70 +57,36 @@ std::string pagePathFor(std::string_view sourcePath) {
   return std::string(sourcePath) + ".htm";
 }
 
+// Each page's option texts are encoded before its file is touched, so a text that
+// Shift_JIS cannot hold leaves an earlier page as it was.
 void writeTablePage(const ConversionInput& input) {
   if (input.sourcePath.empty()) {
     return;
   }
-  const std::string bgColor = toShiftJis(input.options.bgColor, "BGCOLOR");
-  const std::string cellSpacing = toShiftJis(input.options.cellSpacing, "CELLSPACING");
   const std::string cellSize = toShiftJis(input.options.cellSize, "TD HEIGHT/WIDTH");
-
-  // Every cell line is the same but for its colour code.
-  const std::string cellStart = "<TD WIDTH=" + cellSize + " HEIGHT=" + cellSize + " BGCOLOR=\"#";
-  constexpr std::string_view cellEnd = "\"></TD>\r\n";
-
-  TextFileWriter page(pagePathFor(input.sourcePath));
-  page.writeLine("<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>");
-  writeBodyLine(page, bgColor);
-  page.write("<TABLE CELLSPACING=");
-  page.write(cellSpacing);
-  page.writeLine(" CELLPADDING=0 BORDER=0>");
-  const std::vector<std::int32_t> columns = sampledColumns(input);
-  for (std::int32_t row = 1; row <= input.grid.rows; ++row) {
-    const std::int32_t y = sampleY(row, input.grid, input.picture.height());
-    page.writeLine("<TR>");
-    for (const std::int32_t x : columns) {
-      page.write(cellStart);
-      page.write(colourCode(input.picture.pixel(x, y)));
-      page.write(cellEnd);
-    }
-    page.writeLine("</TR>");
-  }
-  page.writeLine("</TABLE>");
-  page.writeLine("</CENTER></BODY></HTML>");
-  page.close();
+  writePage(input, {.title = "BMP*TABLE*HTML",
+                    .bgColor = toShiftJis(input.options.bgColor, "BGCOLOR"),
+                    .head = "<TABLE CELLSPACING=" + toShiftJis(input.options.cellSpacing, "CELLSPACING") +
+                            " CELLPADDING=0 BORDER=0>",
+                    .rowStart = "<TR>\r\n",
+                    .cellStart = "<TD WIDTH=" + cellSize + " HEIGHT=" + cellSize + " BGCOLOR=\"#",
+                    .cellEnd = "\"></TD>\r\n",
+                    .rowEnd = "</TR>\r\n",
+                    .tail = "</TABLE>\r\n</CENTER></BODY></HTML>\r\n"});
 }
 
 void writeTextPage(const ConversionInput& input) {
   if (input.sourcePath.empty()) {
     return;
   }
-  const std::string bgColor = toShiftJis(input.options.bgColor, "BGCOLOR");
-  const std::string fontSize = toShiftJis(input.options.fontSize, "FONT SIZE");
-  const std::string character = toShiftJis(input.options.character, "CHAR");
-
-  // Every cell is the same but for its colour code.
-  constexpr std::string_view cellStart = "<FONT COLOR=\"#";
-  const std::string cellEnd = "\">" + character + "</FONT>";
-
-  TextFileWriter page(pagePathFor(input.sourcePath));
-  page.writeLine("<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>");
-  writeBodyLine(page, bgColor);
-  page.write("<FONT SIZE=");
-  page.write(fontSize);
-  page.writeLine(">");
-  const std::vector<std::int32_t> columns = sampledColumns(input);
-  for (std::int32_t row = 1; row <= input.grid.rows; ++row) {
-    const std::int32_t y = sampleY(row, input.grid, input.picture.height());
-    for (const std::int32_t x : columns) {
-      page.write(cellStart);
-      page.write(colourCode(input.picture.pixel(x, y)));
-      page.write(cellEnd);
-    }
-    page.writeLine("<BR>");
-  }
-  page.writeLine("</FONT></CENTER></BODY></HTML>");
-  page.close();
+  writePage(input, {.title = "BMP*TEXT*HTML",
+                    .bgColor = toShiftJis(input.options.bgColor, "BGCOLOR"),
+                    .head = "<FONT SIZE=" + toShiftJis(input.options.fontSize, "FONT SIZE") + ">",
+                    .rowStart = "",
+                    .cellStart = "<FONT COLOR=\"#",
+                    .cellEnd = "\">" + toShiftJis(input.options.character, "CHAR") + "</FONT>",
+                    .rowEnd = "<BR>\r\n",
+                    .tail = "</FONT></CENTER></BODY></HTML>\r\n"});
 }
 
 }  // namespace pixtile::conversion

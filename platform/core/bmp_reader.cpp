@@ -342,10 +342,11 @@ void BmpReader::State::decodeRow(const std::uint8_t* raw, std::uint32_t* out) co
       break;
     case 24:
       // Every pixel but the last is followed by another one's byte, so it can be read
-      // as one word instead of three single bytes.
+      // as one word instead of three single bytes; reversing the word's bytes then
+      // puts blue, green and red in place (compilers make that one instruction).
       for (std::size_t x = 0; x + 1 < count; ++x, raw += 3) {
         const std::uint32_t word = u32At(raw);
-        out[x] = (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF);
+        out[x] = (word << 24 | (word & 0xFF00) << 8 | (word >> 8 & 0xFF00) | word >> 24) >> 8;
       }
       out[count - 1] = colourOf(raw[2], raw[1], raw[0]);
       break;

@@ -29,10 +29,11 @@
 // - in RLE pictures, pixels skipped by a jump, an early end of line or an early end of
 //   picture get palette entry 0, and runs past the end of a row are cut there. A full
 //   last row completes the picture without an end marker. RLE pictures stored top to
-//   bottom do not exist in the format and are refused. So is one with more than 128
-//   pixels per byte of its stream (a run covers at most 255 pixels with 2 bytes): only
-//   jumps and early ends could make such a picture, and a tiny file claiming a huge
-//   picture must not make the reader allocate a huge row.
+//   bottom do not exist in the format and are refused as invalid. One with more than
+//   128 pixels per byte of its stream (a run covers at most 255 pixels with 2 bytes)
+//   is refused as data that ends early: only jumps and early ends could make such a
+//   picture, and a tiny file claiming a huge picture must not make the reader
+//   allocate a huge row.
 #pragma once
 
 #include <cstdint>

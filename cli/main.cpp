@@ -168,13 +168,18 @@ int run(int argc, char** argv) {
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& file = line.files[i];
     progress.show(i, file);
+    // The same words as the window's error box, which ends every message with ".".
+    const auto fail = [&](std::string_view message) {
+      progress.clear();
+      std::cerr << kProgram << ": " << file << ": " << message << ".\n";
+      allConverted = false;
+    };
     try {
       convert(file, line.kind, line.options);
+    } catch (const std::bad_alloc&) {
+      fail("メモリが足りません");
     } catch (const std::exception& error) {
-      // The same words as the window's error box, which ends every message with ".".
-      progress.clear();
-      std::cerr << kProgram << ": " << file << ": " << error.what() << ".\n";
-      allConverted = false;
+      fail(error.what());
     }
   }
   return allConverted ? 0 : 1;

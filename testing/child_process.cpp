@@ -58,9 +58,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
 }
 
 ChildProcess::~ChildProcess() {
+  terminate();
+}
+
+void ChildProcess::terminate() {
   if (running()) {
-    kill(pid_, SIGKILL);
-    wait(std::chrono::seconds(10));
+    kill(pid_, SIGTERM);
+    if (!wait(std::chrono::seconds(5))) {
+      kill(pid_, SIGKILL);
+      wait(std::chrono::seconds(10));
+    }
   }
 }
 

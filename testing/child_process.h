@@ -27,7 +27,7 @@ public:
   // Starts the program argv[0], found on PATH when it names no folder. Throws
   // std::runtime_error when it cannot be started.
   ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options);
-  // A child still running is killed.
+  // A child still running is stopped as by terminate().
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -36,6 +36,10 @@ public:
   // the signal's number when a signal ended it); none if it is still running.
   std::optional<int> wait(std::chrono::milliseconds timeout);
   bool running() const { return !status_; }
+
+  // Asks the child to end (SIGTERM), so that it can clean up after itself, and kills it
+  // if it has not ended within a few seconds.
+  void terminate();
 
   // The ended child's resource use, its peak memory among them.
   const rusage& usage() const { return usage_; }

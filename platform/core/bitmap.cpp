@@ -12,7 +12,7 @@ void TBitmap::setSize(std::int32_t width, std::int32_t height) {
   height = std::max(height, 0);
   const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   if (count > kMaxPixelBytes / sizeof(std::uint32_t)) {
-    throw Error("画像が大きすぎます (" + std::to_string(width) + " × " + std::to_string(height) + ")");
+    throw Error(pictureTooLargeMessage(width, height));
   }
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count), 0);
   const std::int32_t keptWidth = std::min(width, width_);

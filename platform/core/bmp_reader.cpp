@@ -305,6 +305,12 @@ void BmpReader::State::readHeaders() {
       failCutShort();
     }
   }
+  // The file holds the picture it claims. A row is always decoded whole, 4 bytes a
+  // pixel whatever the depth: one wider than the largest picture a bitmap may hold is
+  // refused before it is allocated.
+  if (static_cast<std::uint64_t>(width) * sizeof(std::uint32_t) > kMaxRowBytes) {
+    throw Error(pictureTooLargeMessage(width, height));
+  }
 }
 
 void BmpReader::State::decodeRow(const std::uint8_t* raw, std::uint32_t* out) const {

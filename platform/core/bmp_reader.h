@@ -9,8 +9,8 @@
 // caller asks for. A caller that needs the whole picture (TBitmap) asks for every row;
 // one that needs a few samples asks for those rows only, and an uncompressed picture
 // then reads just those rows from the file. Memory stays at about one row of the
-// picture (and a 64 KiB piece of the file); the reader sets no limit on the picture's
-// total size, which is the caller's to refuse.
+// picture (and a 64 KiB piece of the file); the reader limits a row's size but not the
+// picture's, which is the caller's to refuse.
 //
 // What is read:
 // - a 14-byte file header starting "BM", then a 12-byte OS/2 header (1, 4, 8 or
@@ -44,13 +44,17 @@
 
 namespace pixtile {
 
+// The widest row the reader decodes, in bytes of decoded colours.
+inline constexpr std::uint64_t kMaxRowBytes = std::uint64_t{1} << 30;
+
 class BmpReader {
 public:
   // Opens the file and checks its headers. Throws Error with the message a user sees:
   // "ﾌｧｲﾙ %s は開けません" for a file that cannot be opened or is no regular file,
   // "ｽﾄﾘｰﾑからの読み込みｴﾗｰ" for a file that ends before its headers, palette or (when
   // uncompressed) the last of its rows, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です" for headers that
-  // describe no picture the reader knows. An empty file is a 0 x 0 picture.
+  // describe no picture the reader knows, "画像が大きすぎます (W × H)" for a picture
+  // whose one row would need more than kMaxRowBytes. An empty file is a 0 x 0 picture.
   explicit BmpReader(const std::string& path);
   ~BmpReader();
   BmpReader(const BmpReader&) = delete;

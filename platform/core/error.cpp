@@ -65,6 +65,10 @@ std::string ioErrorMessage(int osError) {
   return "I/O ｴﾗｰ (" + std::to_string(osError) + ")";
 }
 
+std::string pictureTooLargeMessage(std::int64_t width, std::int64_t height) {
+  return "画像が大きすぎます (" + std::to_string(width) + " × " + std::to_string(height) + ")";
+}
+
 IoError::IoError(int osError) : Error(ioErrorMessage(osError)), osError_(osError) {}
 
 }  // namespace pixtile

@@ -5,6 +5,7 @@
 // adds the final "." and the command-line converter prints it after the file name.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -29,5 +30,8 @@ private:
 
 // The message for a failed file operation, chosen by the operating system's error.
 std::string ioErrorMessage(int osError);
+
+// The message for a picture too large to be held in memory.
+std::string pictureTooLargeMessage(std::int64_t width, std::int64_t height);
 
 }  // namespace pixtile

@@ -13,6 +13,8 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 class QWidget;
 
@@ -56,6 +58,8 @@ template <typename Handler>
 void runHandler(QWidget* owner, Handler&& handler) noexcept {
   try {
     handler();
+  } catch (const std::bad_alloc&) {
+    TApplication::instance().showError(std::runtime_error("メモリが足りません"), owner);
   } catch (const std::exception& error) {
     TApplication::instance().showError(error, owner);
   } catch (...) {

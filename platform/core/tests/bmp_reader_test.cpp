@@ -375,6 +375,25 @@ TEST(BmpReaderTest, AHugePictureIsReadRowByRowButRefusedByTheBitmap) {
   EXPECT_LT(read, 3 * rowBytes + 4096);
 }
 
+// A 1-bit row is 32 times smaller in the file than decoded: a row of 2^28 + 1 pixels
+// (32 MiB in the file, sparse on disk) would decode to more than 1 GiB, and is refused
+// before any of it is allocated.
+TEST(BmpReaderTest, ARowTooWideToDecodeIsRefused) {
+  const testing::TempDir dir;
+  const std::string path = dir.file("wide.bmp");
+  const std::int32_t width = (1 << 28) + 1;
+  const BmpFormat format{.width = width, .height = 1, .depth = 1, .palette = {0, 0xFFFFFF}};
+  const std::string headers = bmpFile(format, "");
+  testing::writeFile(path, headers);
+  std::filesystem::resize_file(path, headers.size() + (static_cast<std::uint64_t>(width) + 31) / 32 * 4);
+  try {
+    BmpReader reader(path);
+    ADD_FAILURE() << "the reader took the row";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), "画像が大きすぎます (268435457 × 1)");
+  }
+}
+
 // Every valid file cut at every length and with every byte altered: each must load or
 // fail with one of the reader's messages, and all ways of reading it must agree.
 TEST(BmpReaderTest, CutAndAlteredFilesFailCleanly) {

@@ -24,7 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// An X server of its own on a free display, which it names on its output.
+// An X server of its own on a free display, which it names on its output. It must not
+// reset when its last client leaves: a client connecting during the reset is refused.
 class VirtualScreen {
 public:
   VirtualScreen() {
@@ -34,7 +35,7 @@ public:
       return;
     }
     try {
-      server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+      server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
                                                "tcp"},
                       testing::ChildOptions{.folder = {}, .variables = {}, .outputFd = fds[1], .errorFd = -1});
     } catch (const std::runtime_error& error) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/widgets/image.h"
+#include "platform/widgets/tests/qt_test_support.h"
 
 namespace pixtile {
 namespace {
@@ -43,7 +44,7 @@ TEST(TImageTest, ShowsTheTopLeftPixelOfEachSpan) {
       {{1, 3}, {3, 1}, {0, 0, 0}, {0}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.picture.width() << " x " << c.picture.height() << " in "
+    SCOPED_TRACE(::testing::Message() << c.picture.width() << " x " << c.picture.height() << " in "
                                     << c.area.width() << " x " << c.area.height());
     // Once sized before the picture comes, once resized after it.
     TImage sizedFirst;
@@ -81,11 +82,7 @@ TEST(TImageTest, KeepsItsOwnCopyOfThePicture) {
 
 TEST(TImageTest, AnEmptyPictureLetsTheParentShowThrough) {
   QWidget parent;
-  QPalette palette = parent.palette();
-  palette.setColor(QPalette::Window, Qt::green);
-  parent.setPalette(palette);
-  parent.setAutoFillBackground(true);
-  parent.resize(6, 4);
+  testing::fillWith(parent, Qt::green, QSize(6, 4));
   TImage image(&parent);
   image.setGeometry(1, 1, 4, 2);
   image.setPicture(numberedPicture(2, 2));

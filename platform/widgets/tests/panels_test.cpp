@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/widgets/panels.h"
+#include "platform/widgets/tests/qt_test_support.h"
 
 namespace pixtile {
 namespace {
@@ -49,7 +50,7 @@ TEST(TPanelTest, DrawsItsBevelsAndKeepsChildrenInside) {
     panel.setBevelOuter(c.outer);
     panel.setBevelInner(c.inner);
     panel.resize(6, 5);
-    SCOPED_TRACE(testing::Message() << "outer " << static_cast<int>(c.outer) << ", inner "
+    SCOPED_TRACE(::testing::Message() << "outer " << static_cast<int>(c.outer) << ", inner "
                                     << static_cast<int>(c.inner));
     expectPixels(panel, c.pixels, panel.palette().color(QPalette::Window));
     EXPECT_EQ(panel.clientRect(), c.clientRect);
@@ -58,11 +59,7 @@ TEST(TPanelTest, DrawsItsBevelsAndKeepsChildrenInside) {
 
 TEST(TBevelTest, DrawsARaisedFrameOverItsParent) {
   QWidget parent;
-  QPalette palette = parent.palette();
-  palette.setColor(QPalette::Window, Qt::blue);
-  parent.setPalette(palette);
-  parent.setAutoFillBackground(true);
-  parent.resize(5, 4);
+  testing::fillWith(parent, Qt::blue, QSize(5, 4));
   TBevel bevel(&parent);
   bevel.setGeometry(0, 0, 5, 4);
   expectPixels(parent, {"LLLLD", "L...D", "L...D", "DDDDD"}, Qt::blue);

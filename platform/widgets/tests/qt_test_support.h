@@ -1,8 +1,11 @@
 // Helpers for the suites that test widgets: how GoogleTest prints the Qt values they
-// compare, and a stay in another current folder.
+// compare, a stay in another current folder, and a plain coloured parent.
 #pragma once
 
+#include <QColor>
 #include <QDir>
+#include <QPalette>
+#include <QWidget>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -23,6 +26,15 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 namespace pixtile::testing {
 
 inline QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// A widget of the given size filled with one colour, to see what a child draws over it.
+inline void fillWith(QWidget& widget, const QColor& colour, QSize size) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Window, colour);
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+  widget.resize(size);
+}
 
 // Puts the process in a folder for the object's lifetime: the file-selection controls
 // start from the current folder.

@@ -23,13 +23,15 @@ public:
 
 using PageWriter = void (*)(const ConversionInput&);
 
+// The largest page's input, its page written into dir.
+ConversionInput largestPage(const testing::TempDir& dir, const Picture& picture) {
+  return {.sourcePath = dir.file("SAMPLE.BMP"), .picture = picture, .grid = gridOf(fitFrame(80, 80)), .options = {}};
+}
+
 void writePage(benchmark::State& state, PageWriter writer) {
   const testing::TempDir dir;
   const GradientPicture picture;
-  const ConversionInput input{.sourcePath = dir.file("SAMPLE.BMP"),
-                              .picture = picture,
-                              .grid = gridOf(fitFrame(80, 80)),
-                              .options = {}};
+  const ConversionInput input = largestPage(dir, picture);
   for (auto _ : state) {
     writer(input);
   }
@@ -40,10 +42,7 @@ void writePage(benchmark::State& state, PageWriter writer) {
 void writeSameBytesAtOnce(benchmark::State& state, PageWriter writer) {
   const testing::TempDir dir;
   const GradientPicture picture;
-  const ConversionInput input{.sourcePath = dir.file("SAMPLE.BMP"),
-                              .picture = picture,
-                              .grid = gridOf(fitFrame(80, 80)),
-                              .options = {}};
+  const ConversionInput input = largestPage(dir, picture);
   writer(input);
   const std::string bytes = testing::readFile(pagePathFor(input.sourcePath));
   const std::string path = dir.file("copy.htm");

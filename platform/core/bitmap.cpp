@@ -1,56 +1,112 @@
 #include "platform/core/bitmap.h"
 
 #include <algorithm>
+#include <new>
+#include <sys/mman.h>
 
 #include "platform/core/bmp_reader.h"
 #include "platform/core/error.h"
 
 namespace pixtile {
+namespace {
+
+// A huge page on the systems the tool runs on (x86-64, and arm64 with 4 KiB pages).
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// The number of pixels of a width x height picture, which must fit in kMaxPixelBytes.
+std::size_t pixelCount(std::int32_t width, std::int32_t height) {
+  const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (count > TBitmap::kMaxPixelBytes / sizeof(std::uint32_t)) {
+    throw Error(pictureTooLargeMessage(width, height));
+  }
+  return static_cast<std::size_t>(count);
+}
+
+// Room for count pixels, not filled in: every caller writes each pixel before anyone
+// reads it, and filling fresh memory first would cost as much as a large load itself.
+// A buffer of a huge page or more starts on a huge-page boundary and asks the system
+// for huge pages, which it grants where transparent huge pages are offered on request:
+// fresh memory then costs one page fault per 2 MiB instead of one per 4 KiB, most of
+// the time a large picture's memory takes otherwise. A system that has none refuses
+// the request, and the pixels serve as they are.
+std::shared_ptr<std::uint32_t[]> newPixels(std::size_t count) {
+  if (count == 0) {
+    return nullptr;
+  }
+  const std::size_t bytes = count * sizeof(std::uint32_t);
+  if (bytes < kHugePageBytes) {
+    return std::shared_ptr<std::uint32_t[]>(new std::uint32_t[count]);
+  }
+  auto* pixels = static_cast<std::uint32_t*>(::operator new(bytes, std::align_val_t{kHugePageBytes}));
+  std::shared_ptr<std::uint32_t[]> owned(
+      pixels, [](std::uint32_t* unused) { ::operator delete(unused, std::align_val_t{kHugePageBytes}); });
+#ifdef MADV_HUGEPAGE
+  // Whole huge pages only: the tail past the last one stays in small pages.
+  static_cast<void>(madvise(pixels, bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE));
+#endif
+  return owned;
+}
+
+}  // namespace
 
 void TBitmap::setSize(std::int32_t width, std::int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  if (count > kMaxPixelBytes / sizeof(std::uint32_t)) {
-    throw Error(pictureTooLargeMessage(width, height));
+  const std::size_t count = pixelCount(width, height);
+  if (width == width_ && height == height_) {
+    return;
   }
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(count), 0);
+  Pixels pixels = newPixels(count);
   const std::int32_t keptWidth = std::min(width, width_);
   const std::int32_t keptHeight = std::min(height, height_);
-  for (std::int32_t y = 0; y < keptHeight; ++y) {
-    const auto from = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
-    std::copy(from, from + keptWidth, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+  for (std::int32_t y = 0; y < height; ++y) {
+    std::uint32_t* row = pixels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    std::int32_t kept = 0;
+    if (y < keptHeight) {
+      kept = keptWidth;
+      std::copy_n(pixels_.get() + index(0, y), kept, row);
+    }
+    std::fill(row + kept, row + width, 0u);
   }
-  pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;
+  pixels_ = std::move(pixels);
 }
 
 std::uint32_t TBitmap::pixel(std::int32_t x, std::int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     return 0;
   }
-  return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+  return pixels_[index(x, y)];
 }
 
 void TBitmap::setPixel(std::int32_t x, std::int32_t y, std::uint32_t colour) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     return;
   }
-  pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
-      colour & 0x00FFFFFFu;
+  // Another bitmap shares these pixels: this one writes into a copy of its own.
+  if (pixels_.use_count() > 1) {
+    const std::size_t count = pixelCount(width_, height_);
+    Pixels own = newPixels(count);
+    std::copy_n(pixels_.get(), count, own.get());
+    pixels_ = std::move(own);
+  }
+  pixels_[index(x, y)] = colour & 0x00FFFFFFu;
 }
 
-// The new picture is decoded into a bitmap of its own, straight into its pixels, and
-// only then takes this one's place, so that a failure anywhere leaves the previous
-// picture in place. Its size is checked by setSize before the pixels are allocated.
+// The new picture is decoded straight into pixels of its own, which take this
+// bitmap's place only once every row is in, so that a failure anywhere leaves the
+// previous picture in place. Its size is checked before the pixels are allocated.
 void TBitmap::loadFromFile(const std::string& path) {
   BmpReader reader(path);
-  TBitmap loaded;
-  loaded.setSize(reader.width(), reader.height());
-  const auto rowWidth = static_cast<std::size_t>(loaded.width_);
-  reader.readRowsInto([&](std::int32_t y) { return loaded.pixels_.data() + static_cast<std::size_t>(y) * rowWidth; });
-  *this = std::move(loaded);
+  const std::int32_t width = reader.width();
+  const std::int32_t height = reader.height();
+  Pixels pixels = newPixels(pixelCount(width, height));
+  const auto rowWidth = static_cast<std::size_t>(width);
+  reader.readRowsInto([&](std::int32_t y) { return pixels.get() + static_cast<std::size_t>(y) * rowWidth; });
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(pixels);
 }
 
 }  // namespace pixtile

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <cstdint>
-#include <vector>
+#include <new>
 
 namespace pixtile {
 namespace {
@@ -20,13 +20,46 @@ QRgb toRgb(std::uint32_t colour) {
               static_cast<int>((colour >> 16) & 0xFFu));
 }
 
+bool drawsNothing(const TBitmap& picture, QSize area) {
+  return picture.width() == 0 || picture.height() == 0 || area.isEmpty();
+}
+
+// The picture stretched to area; null when there is nothing to draw, or when there is
+// no memory for it.
+QImage stretch(const TBitmap& picture, QSize area) {
+  if (drawsNothing(picture, area)) {
+    return QImage();
+  }
+  QImage stretched(area, QImage::Format_RGB32);
+  if (stretched.isNull()) {
+    return stretched;
+  }
+  for (std::int32_t j = 0; j < area.height(); ++j) {
+    const std::int32_t y = sourceIndex(j, picture.height(), area.height());
+    auto* line = reinterpret_cast<QRgb*>(stretched.scanLine(j));
+    for (std::int32_t i = 0; i < area.width(); ++i) {
+      line[i] = toRgb(picture.pixel(sourceIndex(i, picture.width(), area.width()), y));
+    }
+  }
+  return stretched;
+}
+
 }  // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
-void TImage::setPicture(const TBitmap& picture) {
+void TImage::setPicture(const TBitmap& picture) { setPicture(picture, size()); }
+
+void TImage::setPicture(const TBitmap& picture, QSize size) {
+  QImage stretched = stretch(picture, size);
+  if (stretched.isNull() && !drawsNothing(picture, size)) {
+    throw std::bad_alloc();
+  }
+  // Nothing from here on can fail: the copy shares the caller's pixels, and the
+  // resize event finds the stretch for the new size made already.
   picture_ = picture;
-  rebuildStretched();
+  stretched_.swap(stretched);
+  resize(size);
   update();
 }
 
@@ -38,33 +71,11 @@ void TImage::paintEvent(QPaintEvent*) {
   painter.drawImage(QPoint(0, 0), stretched_);
 }
 
+// Out of memory in the middle of a resize draws nothing rather than fail.
 void TImage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  rebuildStretched();
-}
-
-void TImage::rebuildStretched() {
-  const std::int32_t areaWidth = width();
-  const std::int32_t areaHeight = height();
-  if (picture_.width() == 0 || picture_.height() == 0 || areaWidth <= 0 || areaHeight <= 0) {
-    stretched_ = QImage();
-    return;
-  }
-  // Each column's source x is the same on every row: work them out once.
-  std::vector<std::int32_t> sourceX(static_cast<std::size_t>(areaWidth));
-  for (std::int32_t i = 0; i < areaWidth; ++i) {
-    sourceX[static_cast<std::size_t>(i)] = sourceIndex(i, picture_.width(), areaWidth);
-  }
-  stretched_ = QImage(areaWidth, areaHeight, QImage::Format_RGB32);
-  if (stretched_.isNull()) {
-    return;  // out of memory: draw nothing rather than fail in the middle of a resize
-  }
-  for (std::int32_t j = 0; j < areaHeight; ++j) {
-    const std::int32_t y = sourceIndex(j, picture_.height(), areaHeight);
-    auto* line = reinterpret_cast<QRgb*>(stretched_.scanLine(j));
-    for (std::int32_t i = 0; i < areaWidth; ++i) {
-      line[i] = toRgb(picture_.pixel(sourceX[static_cast<std::size_t>(i)], y));
-    }
+  if (stretched_.size() != size()) {
+    stretched_ = stretch(picture_, size());
   }
 }
 

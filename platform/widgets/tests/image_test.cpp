@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <new>
 #include <vector>
 
 #include "platform/core/bitmap.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/tests/qt_test_support.h"
+#include "testing/failing_allocator.h"
 
 namespace pixtile {
 namespace {
@@ -78,6 +80,62 @@ TEST(TImageTest, KeepsItsOwnCopyOfThePicture) {
   EXPECT_EQ(image.picture().width(), 2);
   EXPECT_EQ(image.picture().height(), 2);
   EXPECT_EQ(image.picture().pixel(0, 0), colourAt(0, 0));
+}
+
+// The image's copy shares the caller's pixels, and its stretch is only the image's
+// size: a large picture costs it no second copy.
+TEST(TImageTest, HoldsALargePictureWithoutASecondCopy) {
+  TBitmap picture;
+  picture.setSize(2000, 1500);
+  picture.setPixel(1999, 1499, 0x123456u);
+  TImage image;
+  image.resize(77, 29);
+  std::size_t bytes = 0;
+  {
+    const testing::AllocationWatch watch;
+    image.setPicture(picture);
+    bytes = watch.bytes();
+  }
+  EXPECT_LT(bytes, 64u * 1024u);
+  EXPECT_EQ(image.picture().pixel(1999, 1499), 0x123456u);
+}
+
+// A new picture at a new size, with each allocation that showing it makes failing in
+// turn: the image goes on showing what it showed, at its size, until one goes through.
+TEST(TImageTest, OutOfMemoryKeepsWhatTheImageShows) {
+  QWidget parent;
+  testing::fillWith(parent, Qt::green, QSize(10, 8));
+  TImage image(&parent);
+  image.setGeometry(1, 1, 4, 3);
+  image.setPicture(numberedPicture(2, 2));
+  parent.show();
+  const QImage before = parent.grab().toImage();
+  const TBitmap next = numberedPicture(3, 2);
+  std::size_t failing = 1;
+  for (;; ++failing) {
+    bool thrown = false;
+    bool failed = false;
+    {
+      const testing::AllocationWatch watch(failing);
+      try {
+        image.setPicture(next, QSize(7, 5));
+      } catch (const std::bad_alloc&) {
+        thrown = true;
+      }
+      failed = watch.failed();
+    }
+    ASSERT_EQ(thrown, failed) << "allocation " << failing << " failing";
+    if (!failed) {
+      break;
+    }
+    EXPECT_EQ(image.size(), QSize(4, 3)) << "allocation " << failing << " failing";
+    EXPECT_EQ(image.picture().width(), 2) << "allocation " << failing << " failing";
+    EXPECT_EQ(parent.grab().toImage(), before) << "allocation " << failing << " failing";
+  }
+  EXPECT_GT(failing, 1u);
+  EXPECT_EQ(image.size(), QSize(7, 5));
+  const QImage shown = image.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(6, 4).name(), qtColour(colourAt(2, 1)).name());
 }
 
 TEST(TImageTest, AnEmptyPictureLetsTheParentShowThrough) {

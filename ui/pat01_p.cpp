@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QWindow>
+#include <string>
+#include <utility>
 
 #include "conversion/picture_sources.h"
 #include "conversion/sampling_grid.h"
@@ -319,20 +321,30 @@ void TForm1::DriveComboBox1Change() {
   DirectoryListBox1->setDrive(DriveComboBox1->drive());
 }
 
+// The new folder's list has nothing selected.
 void TForm1::DirectoryListBox1Change() {
+  loaded_.selectedIsHeld = false;
   FileListBox1->setDirectory(DirectoryListBox1->directory());
 }
 
-// Load and preview. A failed load leaves the bitmap, the frame and the preview as
-// they were.
+// Load and preview: the load gives a picture, the fit rule gives its frame and grid,
+// and the preview shows the picture stretched to the grid. Every step that can fail
+// (a bad file, out of memory) comes before the window takes anything, and the preview,
+// which needs memory for its stretch, takes its copy first; SourceBitmap, the frame
+// and the loaded state follow by steps that cannot fail. So a failed load leaves the
+// picture, the frame, the preview and the held file as they were, and the selected
+// file counts as not loaded.
 void TForm1::FileListBox1Click() {
-  const QString path = FileListBox1->fileName();
-  SourceBitmap->loadFromFile(path.toStdString());
-  loadedFile_ = path;
-  const conversion::Frame frame = conversion::fitFrame(SourceBitmap->width(), SourceBitmap->height());
+  loaded_.selectedIsHeld = false;
+  std::string path = selectedFile();
+  TBitmap picture;
+  picture.loadFromFile(path);
+  const conversion::Frame frame = conversion::fitFrame(picture.width(), picture.height());
+  const conversion::Grid grid = conversion::gridOf(frame);
+  Image1->setPicture(picture, QSize(grid.columns, grid.rows));
+  *SourceBitmap = picture;
   Panel2->setGeometry(frame.left, frame.top, frame.width, frame.height);
-  Image1->setGeometry(Panel2->clientRect());
-  Image1->setPicture(*SourceBitmap);
+  loaded_ = {.heldFile = std::move(path), .selectedIsHeld = true};
 }
 
 // Exactly one radio button is checked, so exactly one page is written.
@@ -373,15 +385,19 @@ void TForm1::ToText() {
   conversion::writeTextPage(conversionInput(picture));
 }
 
-// The page is made from the preview's picture, whose grid is the picture area. When
-// the selected file's load failed, that picture is another file's, and its page must
-// not be written under this file's name.
+// The page is made from the preview's picture on its grid (the picture area), under
+// the name of the file that picture came from. With nothing selected the source is
+// empty and nothing is written. A selected file that has not loaded is refused: the
+// picture held is another file's, or this file's from before it changed.
 conversion::ConversionInput TForm1::conversionInput(const conversion::Picture& picture) const {
-  const QString path = FileListBox1->fileName();
-  if (!path.isEmpty() && path != loadedFile_) {
-    throw Error("ﾌｧｲﾙ " + path.toStdString() + " の画像を読み込めなかったので、HTMLを作成できません");
+  std::string source;
+  if (const std::string selected = selectedFile(); !selected.empty()) {
+    if (!loaded_.selectedIsHeld) {
+      throw Error("ﾌｧｲﾙ " + selected + " の画像を読み込めなかったので、HTMLを作成できません");
+    }
+    source = loaded_.heldFile;
   }
-  return {.sourcePath = path.toStdString(),
+  return {.sourcePath = std::move(source),
           .picture = picture,
           .grid = {Image1->width(), Image1->height()},
           .options = {.bgColor = ComboBox1->currentText().toStdString(),
@@ -389,6 +405,10 @@ conversion::ConversionInput TForm1::conversionInput(const conversion::Picture& p
                       .cellSize = ComboBox3->currentText().toStdString(),
                       .fontSize = ComboBox4->currentText().toStdString(),
                       .character = Edit1->text().toStdString()}};
+}
+
+std::string TForm1::selectedFile() const {
+  return FileListBox1->fileName().toStdString();
 }
 
 }  // namespace pixtile

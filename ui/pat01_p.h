@@ -7,14 +7,17 @@
 //
 // The handlers are thin: each event is one method that calls the core.
 //   drive --DriveComboBox1Change--> directory --DirectoryListBox1Change--> file list
-//   file chosen --FileListBox1Click--> SourceBitmap loaded, frame fitted, preview copy
-//   Button1 --Button1Click--> ToTable or ToText --> the page beside the picture
+//   file chosen --FileListBox1Click--> the load gives a picture; the fit rule gives the
+//               frame and the grid; the preview shows the picture on the grid
+//   Button1 --Button1Click--> ToTable or ToText: the writer writes the preview's
+//               picture on that grid --> the page beside the picture
 // Every handler runs behind the application's guard (platform/widgets/application.h):
 // none catches an error, and whatever escapes one is shown in the error box.
 #pragma once
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
 #include "conversion/page_writer.h"
 #include "platform/core/bitmap.h"
@@ -65,6 +68,10 @@ private:
   void ToText();
   conversion::ConversionInput conversionInput(const conversion::Picture& picture) const;
 
+  // The file list's selected file, the one place the window reads it from; empty when
+  // nothing is selected.
+  std::string selectedFile() const;
+
   void connectHandlers();
   void createControls(QWidget* client);
   void createAboutPanel(QWidget* client);
@@ -108,11 +115,21 @@ private:
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
 
-  // The held picture, from FormCreate to FormClose.
+  // The held picture, from FormCreate to FormClose. The preview's copy shares its
+  // pixels.
   std::unique_ptr<TBitmap> SourceBitmap;
-  // The file SourceBitmap was last loaded from; empty while it holds the start-up
-  // picture. A selected file other than this one is a file whose load failed.
-  QString loadedFile_;
+
+  // The loaded state, kept here alone: the file whose picture SourceBitmap and the
+  // preview hold (empty for the start-up picture), and whether the file list's
+  // selection is that file. A load sets both only once it has succeeded whole; a
+  // selection that has not loaded (its load failed, or the folder changed) leaves
+  // selectedIsHeld false, and the writers then refuse it rather than write another
+  // picture's page under its name.
+  struct Loaded {
+    std::string heldFile;
+    bool selectedIsHeld = false;
+  };
+  Loaded loaded_;
 };
 
 }  // namespace pixtile

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/widgets/panels.h"
 #include "platform/widgets/tests/qt_test_support.h"
 #include "testing/bmp_builder.h"
+#include "testing/failing_allocator.h"
 #include "testing/test_support.h"
 #include "ui/pat01_p.h"
 
@@ -376,6 +378,82 @@ TEST_F(WindowTest, ErrorBoxIsModalWithTheToolsTitleTheErrorIconAndOk) {
   choose("letter.bmp");
   EXPECT_EQ(seen, "Pixtile|ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.");
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The message the create button gives for a selected file that has not loaded.
+QString refusalFor(const fs::path& picture) {
+  return "ﾌｧｲﾙ " + qtPath(picture) + " の画像を読み込めなかったので、HTMLを作成できません.";
+}
+
+// A file that loaded once and then changed: chosen again it no longer loads, and its
+// page must not be written from the picture it had before.
+TEST_F(WindowTest, AFileThatNoLongerLoadsIsRefusedThoughItsEarlierPictureIsShown) {
+  choose("small.bmp");
+  const QRect smallFrame = frame();
+  const auto smallPreview = shownPixels(control("Image1"));
+  testing::writeFile(folder() / "small.bmp", testing::readFile(folder() / "letter.bmp"));
+  choose("small.bmp");
+  EXPECT_EQ(messages_, QStringList{"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."});
+  EXPECT_EQ(frame(), smallFrame);
+  EXPECT_EQ(shownPixels(control("Image1")), smallPreview);
+
+  messages_.clear();
+  press();
+  EXPECT_EQ(messages_, QStringList{refusalFor(folder() / "small.bmp")});
+  EXPECT_FALSE(fs::exists(folder() / "small.bmp.htm"));
+}
+
+// Out of memory at each step of a load in turn: after small.bmp has loaded, the file
+// list's click on wide.bmp runs with the first, then the second, ... allocation of its
+// handler failing. Each failure says so and leaves small.bmp's picture, frame and
+// preview; the failed file is refused, and small.bmp chosen again writes its page. The
+// click whose allocations all go through loads wide.bmp whole. Spared are those that
+// Qt's widgets make for their own bookkeeping when the frame and the preview move,
+// which no Qt program survives failing.
+TEST_F(WindowTest, RunningOutOfMemoryAtAnyStepOfALoadKeepsThePreviousPicture) {
+  auto* files = control<TFileListBox>("FileListBox1");
+  const int wideRow = files->row(files->findItems("wide.bmp", Qt::MatchExactly).first());
+  const QRect smallFrame(26, 31, 44, 34);
+  const auto smallPreview = samplesOf(40, 30);
+  const std::string smallPage = corePage(folder() / "small.bmp", Page::text, {});
+  std::size_t failing = 1;
+  for (;; ++failing) {
+    SCOPED_TRACE(::testing::Message() << "allocation " << failing << " failing");
+    choose("small.bmp");
+    // The selection moves in silence, so that the watch sees the click's handler alone.
+    {
+      const QSignalBlocker quiet(files);
+      files->setCurrentRow(wideRow);
+    }
+    const auto chosen = files->fileName();
+    messages_.clear();
+    bool failed = false;
+    {
+      const testing::AllocationWatch watch(failing, "libQt6Widgets");
+      emit files->fileClicked(chosen);
+      failed = watch.failed();
+    }
+    if (!failed) {
+      break;
+    }
+    EXPECT_EQ(messages_, QStringList{"メモリが足りません."});
+    EXPECT_EQ(frame(), smallFrame);
+    EXPECT_EQ(shownPixels(control("Image1")), smallPreview);
+
+    messages_.clear();
+    press();
+    EXPECT_EQ(messages_, QStringList{refusalFor(folder() / "wide.bmp")});
+    EXPECT_FALSE(fs::exists(folder() / "wide.bmp.htm"));
+    choose("small.bmp");
+    press();
+    EXPECT_EQ(page("small.bmp"), smallPage);
+  }
+  EXPECT_GT(failing, 1u);
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+  EXPECT_EQ(frame(), QRect(6, 22, 84, 52));
+  EXPECT_EQ(shownPixels(control("Image1")), samplesOf(160, 100));
+  press();
+  EXPECT_EQ(page("wide.bmp"), corePage(folder() / "wide.bmp", Page::text, {}));
 }
 
 }  // namespace

@@ -1,51 +1,31 @@
 // Decoding a 4000 x 3000 BMP file, 24-bit and 8-bit, against reading the same file's
 // bytes, which any load has to do. readBytes reads the whole file into memory the
 // program already has; decodeRows has the reader decode every row into a picture the
-// program already has; loadBitmap is TBitmap::loadFromFile, which also allocates the
-// new picture (four bytes a pixel, fresh memory every time).
+// program already has, its memory touched before; loadBitmap is TBitmap::loadFromFile,
+// which also allocates the new picture (four bytes a pixel, fresh memory every time)
+// in place of the one the bitmap held.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/large_pictures.h"
 #include "platform/core/bitmap.h"
 #include "platform/core/bmp_reader.h"
-#include "testing/bmp_builder.h"
-#include "testing/test_support.h"
 
 namespace pixtile {
 namespace {
 
-constexpr std::int32_t kWidth = 4000;
-constexpr std::int32_t kHeight = 3000;
+using bench::Depth;
+using bench::kLargeHeight;
+using bench::kLargeWidth;
 
-// The two pictures, written once for every benchmark.
-struct Files {
-  testing::TempDir dir;
-  std::string rgb24 = dir.file("rgb24.bmp");
-  std::string palette8 = dir.file("palette8.bmp");
-
-  Files() {
-    testing::writeBmpFile(rgb24, {.width = kWidth, .height = kHeight, .depth = 24}, [](std::int32_t x, std::int32_t y) {
-      return static_cast<std::uint32_t>(x * 7 + y * 3) & 0xFFFFFF;
-    });
-    std::vector<std::uint32_t> palette;
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      palette.push_back(i * 0x010203 & 0xFFFFFF);
-    }
-    testing::writeBmpFile(palette8, {.width = kWidth, .height = kHeight, .depth = 8, .palette = palette},
-                          [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + y) & 0xFF; });
-  }
-};
-
-const std::string& fileOf(bool rgb24) {
-  static const Files files;
-  return rgb24 ? files.rgb24 : files.palette8;
-}
+std::string fileOf(bool rgb24) { return bench::largePicture(rgb24 ? Depth::rgb24 : Depth::palette8); }
 
 void readBytes(benchmark::State& state, bool rgb24) {
-  const std::string& path = fileOf(rgb24);
+  const std::string path = fileOf(rgb24);
   const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
   std::vector<char> bytes(size);
   for (auto _ : state) {
@@ -66,21 +46,21 @@ void readBytes(benchmark::State& state, bool rgb24) {
 }
 
 void loadBitmap(benchmark::State& state, bool rgb24) {
-  const std::string& path = fileOf(rgb24);
+  const std::string path = fileOf(rgb24);
+  TBitmap bitmap;
   for (auto _ : state) {
-    TBitmap bitmap;
     bitmap.loadFromFile(path);
-    benchmark::DoNotOptimize(bitmap.pixel(kWidth - 1, kHeight - 1));
+    benchmark::DoNotOptimize(bitmap.pixel(kLargeWidth - 1, kLargeHeight - 1));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
 void decodeRows(benchmark::State& state, bool rgb24) {
-  const std::string& path = fileOf(rgb24);
-  std::vector<std::uint32_t> picture(static_cast<std::size_t>(kWidth) * kHeight);
+  const std::string path = fileOf(rgb24);
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(kLargeWidth) * kLargeHeight);
   for (auto _ : state) {
     BmpReader reader(path);
-    reader.readRowsInto([&](std::int32_t y) { return picture.data() + static_cast<std::ptrdiff_t>(y) * kWidth; });
+    reader.readRowsInto([&](std::int32_t y) { return picture.data() + static_cast<std::ptrdiff_t>(y) * kLargeWidth; });
     benchmark::DoNotOptimize(picture.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));

@@ -3,9 +3,10 @@
 // program already has; decodeRows has the reader decode every row into a picture the
 // program already has, its memory touched before; loadBitmap is TBitmap::loadFromFile,
 // which also allocates the new picture (four bytes a pixel, fresh memory every time)
-// in place of the one the bitmap held.
+// in place of the one the bitmap held. Goal: loadBitmap's vs_decode at most 1.5.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -45,14 +46,31 @@ void readBytes(benchmark::State& state, bool rgb24) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
+// Each load follows a decode as decodeRows's, timed apart, and vs_decode is the loads'
+// time over the decodes': the two measured side by side, under the same load of a
+// shared machine.
 void loadBitmap(benchmark::State& state, bool rgb24) {
+  using Clock = std::chrono::steady_clock;
   const std::string path = fileOf(rgb24);
+  std::vector<std::uint32_t> touched(static_cast<std::size_t>(kLargeWidth) * kLargeHeight);
   TBitmap bitmap;
+  Clock::duration decoding{};
+  Clock::duration loading{};
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    BmpReader reader(path);
+    reader.readRowsInto([&](std::int32_t y) { return touched.data() + static_cast<std::ptrdiff_t>(y) * kLargeWidth; });
+    benchmark::DoNotOptimize(touched.data());
+    const Clock::time_point decoded = Clock::now();
     bitmap.loadFromFile(path);
     benchmark::DoNotOptimize(bitmap.pixel(kLargeWidth - 1, kLargeHeight - 1));
+    const Clock::time_point loaded = Clock::now();
+    decoding += decoded - start;
+    loading += loaded - decoded;
+    state.SetIterationTime(std::chrono::duration<double>(loaded - decoded).count());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  state.counters["vs_decode"] = std::chrono::duration<double>(loading) / std::chrono::duration<double>(decoding);
 }
 
 void decodeRows(benchmark::State& state, bool rgb24) {
@@ -67,10 +85,10 @@ void decodeRows(benchmark::State& state, bool rgb24) {
 }
 
 BENCHMARK_CAPTURE(readBytes, rgb24, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadBitmap, rgb24, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadBitmap, rgb24, true)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decodeRows, rgb24, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readBytes, palette8, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(loadBitmap, palette8, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadBitmap, palette8, false)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decodeRows, palette8, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,18 +6,22 @@
 //   choosePicture   a click in the real TForm1's file list (offscreen) on the other of
 //                   two files of the same picture, until the click has been handled and
 //                   the preview's picture is built: the load, the fit rule and the
-//                   preview, for the 24-bit and the 8-bit picture
+//                   preview, for the 24-bit and the 8-bit picture. Each click follows a
+//                   read as readLikeCat's, timed apart, and vs_cat is the clicks' time
+//                   over the reads': the two measured side by side, under the same load
+//                   of a shared machine
 //   choosingMemory  counters, in decoded pictures (four bytes a pixel): how far one
 //                   choice grows the process's peak memory over what it used with the
 //                   start-up picture, the first time (first_peak) and beyond the
 //                   picture of the same size that the next one replaces
 //                   (replacing_peak), and how many pictures the window then holds
 //
-// Goals: choosePicture within 3 x readLikeCat; replacing_peak at most 1.25.
+// Goals: choosePicture's vs_cat at most 3; replacing_peak at most 1.25.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -69,39 +73,68 @@ private:
   std::string error_;
 };
 
-void readLikeCat(benchmark::State& state) {
-  const std::string path = bench::largePicture(Depth::rgb24);
-  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
-  std::vector<char> buffer(128 * 1024);
-  for (auto _ : state) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The 24-bit file read as cat reads it, through one small buffer used again and
+// again; whether all of it was read.
+class CatRead {
+public:
+  bool operator()() {
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     std::int64_t done = 0;
     ssize_t got = 0;
-    while ((got = read(fd, buffer.data(), buffer.size())) > 0) {
+    while ((got = read(fd, buffer_.data(), buffer_.size())) > 0) {
       done += got;
     }
     close(fd);
-    if (done != size) {
+    benchmark::DoNotOptimize(buffer_.data());
+    return done == size_;
+  }
+
+  std::int64_t size() const { return size_; }
+
+private:
+  std::string path_ = bench::largePicture(Depth::rgb24);
+  std::int64_t size_ = static_cast<std::int64_t>(std::filesystem::file_size(path_));
+  std::vector<char> buffer_ = std::vector<char>(128 * 1024);
+};
+
+void readLikeCat(benchmark::State& state) {
+  CatRead catRead;
+  for (auto _ : state) {
+    if (!catRead()) {
       state.SkipWithError("the file could not be read");
       break;
     }
-    benchmark::DoNotOptimize(buffer.data());
   }
-  state.SetBytesProcessed(state.iterations() * size);
+  state.SetBytesProcessed(state.iterations() * catRead.size());
 }
 
 void choosePicture(benchmark::State& state, Depth depth) {
+  using Clock = std::chrono::steady_clock;
   Window window;
+  CatRead catRead;
   const QPoint places[] = {window.placeOf(bench::largePictureName(depth, 0)),
                            window.placeOf(bench::largePictureName(depth, 1))};
   std::size_t next = 0;
+  Clock::duration reading{};
+  Clock::duration choosing{};
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (!catRead()) {
+      state.SkipWithError("the file could not be read");
+      break;
+    }
+    const Clock::time_point read = Clock::now();
     window.clickAt(places[next]);
+    const Clock::time_point chosen = Clock::now();
     next = 1 - next;
+    reading += read - start;
+    choosing += chosen - read;
+    state.SetIterationTime(std::chrono::duration<double>(chosen - read).count());
   }
   if (!window.error().empty()) {
     state.SkipWithError(window.error().c_str());
   }
+  state.counters["vs_cat"] = std::chrono::duration<double>(choosing) / std::chrono::duration<double>(reading);
 }
 
 // The process's resident memory now and its peak since the last resetPeak, in bytes.
@@ -153,8 +186,8 @@ void choosingMemory(benchmark::State& state, Depth depth) {
 BENCHMARK_CAPTURE(choosingMemory, rgb24, Depth::rgb24)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(choosingMemory, palette8, Depth::palette8)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(readLikeCat)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(choosePicture, rgb24, Depth::rgb24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(choosePicture, palette8, Depth::palette8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosePicture, rgb24, Depth::rgb24)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosePicture, palette8, Depth::palette8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pixtile

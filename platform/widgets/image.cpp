@@ -20,19 +20,15 @@ QRgb toRgb(std::uint32_t colour) {
               static_cast<int>((colour >> 16) & 0xFFu));
 }
 
-bool drawsNothing(const TBitmap& picture, QSize area) {
-  return picture.width() == 0 || picture.height() == 0 || area.isEmpty();
-}
-
-// The picture stretched to area; null when there is nothing to draw, or when there is
-// no memory for it.
+// The picture stretched to area; null when there is nothing to draw (an empty picture
+// or an empty area). Throws std::bad_alloc when there is no memory for it.
 QImage stretch(const TBitmap& picture, QSize area) {
-  if (drawsNothing(picture, area)) {
+  if (picture.width() == 0 || picture.height() == 0 || area.isEmpty()) {
     return QImage();
   }
   QImage stretched(area, QImage::Format_RGB32);
   if (stretched.isNull()) {
-    return stretched;
+    throw std::bad_alloc();
   }
   for (std::int32_t j = 0; j < area.height(); ++j) {
     const std::int32_t y = sourceIndex(j, picture.height(), area.height());
@@ -52,9 +48,6 @@ void TImage::setPicture(const TBitmap& picture) { setPicture(picture, size()); }
 
 void TImage::setPicture(const TBitmap& picture, QSize size) {
   QImage stretched = stretch(picture, size);
-  if (stretched.isNull() && !drawsNothing(picture, size)) {
-    throw std::bad_alloc();
-  }
   // Nothing from here on can fail: the copy shares the caller's pixels, and the
   // resize event finds the stretch for the new size made already.
   picture_ = picture;
@@ -71,11 +64,17 @@ void TImage::paintEvent(QPaintEvent*) {
   painter.drawImage(QPoint(0, 0), stretched_);
 }
 
-// Out of memory in the middle of a resize draws nothing rather than fail.
 void TImage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (stretched_.size() != size()) {
+  if (stretched_.size() == size()) {
+    return;
+  }
+  // Out of memory in the middle of a resize draws nothing rather than fail: nothing
+  // may be thrown back into Qt's event dispatch.
+  try {
     stretched_ = stretch(picture_, size());
+  } catch (const std::bad_alloc&) {
+    stretched_ = QImage();
   }
 }
 

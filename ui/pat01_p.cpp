@@ -152,7 +152,7 @@ QString aboutText() {
       "簡単なソフトですが、ご質問などがありま\n"
       "したら作者までメールでお寄せください。\n"
       "\n"
-      "Pixtile ver.1.0\n"
+      "Pixtile ver." PIXTILE_VERSION "\n"
       "Pixtile 開発チーム");
 }
 
@@ -164,7 +164,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, kWindowFlags) {
   font.setPixelSize(kWindowFontSize);
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
-  setWindowTitle(QStringLiteral("Pixtile ver.1.0"));
+  setWindowTitle(QStringLiteral("Pixtile ver." PIXTILE_VERSION));
 
   // The client area below the menu bar; the window is sized to hold exactly it.
   auto* client = new QWidget(this);

@@ -30,7 +30,9 @@ void writePage(const ConversionInput& input, const Layout& layout) {
   }
 
   TextFileWriter page(pagePathFor(input.sourcePath));
-  page.write("<HTML><HEAD><TITLE>");
+  // The page names its character set: a browser opening it from disk has nothing else
+  // to go by, and today's browsers no longer fall back to the system's code page.
+  page.write("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\"><TITLE>");
   page.write(layout.title);
   page.writeLine("</TITLE></HEAD>");
   page.write("<BODY TEXT=black BGCOLOR=");

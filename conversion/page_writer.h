@@ -3,7 +3,8 @@
 //
 // Both take one ConversionInput, walk its grid row by row reading one pixel per cell
 // (sampling_grid.h) and stream the page into "<source path>.htm" through a small
-// buffer (platform/core/text_file.h), in Shift_JIS with CR LF line ends.
+// buffer (platform/core/text_file.h), in Shift_JIS with CR LF line ends. Line 1 of
+// each page declares Shift_JIS, so that a browser reads it right from disk too.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@ using testing::readFile;
 
 constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kBlue = 0xFF0000;
+constexpr std::string_view kDeclaration = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">";
 
 // Every test works in a folder of its own with two good pictures, one red and blue
 // pixel each, and a text file that only looks like a picture by its name.
@@ -37,7 +38,7 @@ protected:
 
 std::string tablePage(const std::string& bgColor, const std::string& spacing, const std::string& size) {
   const std::string cell = "<TD WIDTH=" + size + " HEIGHT=" + size + " BGCOLOR=\"#";
-  return crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+  return crlfLines({"<HTML><HEAD>" + std::string(kDeclaration) + "<TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
                     "<BODY TEXT=black BGCOLOR=" + bgColor + "><P><CENTER>",
                     "<TABLE CELLSPACING=" + spacing + " CELLPADDING=0 BORDER=0>", "<TR>",
                     cell + "FF0000\"></TD>", cell + "0000FF\"></TD>", "</TR>", "</TABLE>",
@@ -46,7 +47,7 @@ std::string tablePage(const std::string& bgColor, const std::string& spacing, co
 
 // character is in Shift_JIS, as the page holds it.
 std::string textPage(const std::string& bgColor, const std::string& fontSize, const std::string& character) {
-  return crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+  return crlfLines({"<HTML><HEAD>" + std::string(kDeclaration) + "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
                     "<BODY TEXT=black BGCOLOR=" + bgColor + "><P><CENTER>", "<FONT SIZE=" + fontSize + ">",
                     "<FONT COLOR=\"#FF0000\">" + character + "</FONT><FONT COLOR=\"#0000FF\">" + character +
                         "</FONT><BR>",

@@ -20,6 +20,14 @@ using pixtile::testing::TempDir;
 constexpr Colour kRed = 0x000000FF;
 constexpr Colour kBlue = 0x00FF0000;
 const std::string kShiftJisCircle = "\x81\x9C";  // "●"
+// Line 1 names the character set, so that a browser reads the page as Shift_JIS
+// wherever it comes from, a file on disk included.
+const std::string kTableTitleLine =
+    "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"
+    "<TITLE>BMP*TABLE*HTML</TITLE></HEAD>";
+const std::string kTextTitleLine =
+    "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"
+    "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>";
 
 const VectorPicture& redThenBlue() {
   static const VectorPicture picture(2, 1, {kRed, kBlue});
@@ -57,7 +65,7 @@ TEST_F(PageWriterTest, PageIsNamedAfterTheWholeSourceName) {
 
 TEST_F(PageWriterTest, TablePageWithTheDefaults) {
   EXPECT_EQ(writtenTable(inputFor(source, redThenBlue())),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+            crlfLines({kTableTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                        "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>",
                        "<TR>",
@@ -70,7 +78,7 @@ TEST_F(PageWriterTest, TablePageWithTheDefaults) {
 
 TEST_F(PageWriterTest, TextPageWithTheDefaults) {
   EXPECT_EQ(writtenText(inputFor(source, redThenBlue())),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+            crlfLines({kTextTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                        "<FONT SIZE=1>",
                        "<FONT COLOR=\"#FF0000\">" + kShiftJisCircle + "</FONT><FONT COLOR=\"#0000FF\">" +
@@ -99,12 +107,12 @@ TEST_F(PageWriterTest, GridWithoutRowsKeepsOnlyTheFixedLines) {
   const VectorPicture picture = VectorPicture::coordinates(200, 1);
   const ConversionInput input = inputFor(source, picture);
   EXPECT_EQ(writtenTable(input),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+            crlfLines({kTableTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                        "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>", "</TABLE>",
                        "</CENTER></BODY></HTML>"}));
   EXPECT_EQ(writtenText(input),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+            crlfLines({kTextTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
                        "</FONT></CENTER></BODY></HTML>"}));
 }
@@ -112,10 +120,10 @@ TEST_F(PageWriterTest, GridWithoutRowsKeepsOnlyTheFixedLines) {
 TEST_F(PageWriterTest, GridWithoutColumnsWritesEmptyRows) {
   const VectorPicture picture = VectorPicture::coordinates(1, 200);
   const ConversionInput input = inputFor(source, picture);
-  std::vector<std::string> table = {"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+  std::vector<std::string> table = {kTableTitleLine,
                                     "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                                     "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>"};
-  std::vector<std::string> text = {"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+  std::vector<std::string> text = {kTextTitleLine,
                                    "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>"};
   for (int row = 0; row < 80; ++row) {
     table.insert(table.end(), {"<TR>", "</TR>"});
@@ -137,7 +145,7 @@ TEST_F(PageWriterTest, CharIsRepeatedAsItStandsInEveryCell) {
     ConversionInput input = inputFor(source, redThenBlue());
     input.options.character = c.character;
     EXPECT_EQ(writtenText(input),
-              crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+              crlfLines({kTextTitleLine,
                          "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
                          "<FONT COLOR=\"#FF0000\">" + c.written + "</FONT><FONT COLOR=\"#0000FF\">" +
                              c.written + "</FONT><BR>",
@@ -155,25 +163,25 @@ TEST_F(PageWriterTest, OptionTextsAreCopiedWithoutTrimmingOrEscaping) {
   input.options.fontSize = "+1 ";
   input.options.character = "<b>&amp;";
   EXPECT_EQ(writtenTable(input),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+            crlfLines({kTableTitleLine,
                        "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>",
                        "<TABLE CELLSPACING= CELLPADDING=0 BORDER=0>", "<TR>",
                        "<TD WIDTH=<3 & 4> HEIGHT=<3 & 4> BGCOLOR=\"#FF0000\"></TD>", "</TR>",
                        "</TABLE>", "</CENTER></BODY></HTML>"}));
   EXPECT_EQ(writtenText(input),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+            crlfLines({kTextTitleLine,
                        "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>", "<FONT SIZE=+1 >",
                        "<FONT COLOR=\"#FF0000\"><b>&amp;</FONT><BR>", "</FONT></CENTER></BODY></HTML>"}));
 }
 
 TEST_F(PageWriterTest, SecondConversionReplacesTheFirst) {
   const ConversionInput input = inputFor(source, redThenBlue());
-  testing::writeFile(pagePathFor(source), std::string(100000, 'x'));
+  testing::writeFile(pagePathFor(source), std::string(100000, '~'));
   writeTablePage(input);
   const std::string text = writtenText(input);
-  EXPECT_EQ(text.rfind("<HTML><HEAD><TITLE>BMP*TEXT*HTML", 0), 0u);
+  EXPECT_EQ(text.rfind(kTextTitleLine + "\r\n", 0), 0u);
   EXPECT_EQ(text.find("TABLE"), std::string::npos);
-  EXPECT_EQ(text.find('x'), std::string::npos);
+  EXPECT_EQ(text.find('~'), std::string::npos);
 }
 
 TEST_F(PageWriterTest, EmptySourcePathWritesNothing) {
@@ -265,7 +273,7 @@ TEST_F(PageWriterTest, ErrorOutsideTheTableKeepsItsOwnNumberAndWhatWasWritten) {
   EXPECT_EQ(message, "I/O ｴﾗｰ (27)");  // EFBIG
   const std::string written = readFile(pagePathFor(source));
   EXPECT_EQ(written.size(), 1000u);
-  EXPECT_EQ(written.rfind("<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>\r\n", 0), 0u);
+  EXPECT_EQ(written.rfind(kTableTitleLine + "\r\n", 0), 0u);
 }
 
 }  // namespace

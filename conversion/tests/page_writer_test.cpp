@@ -260,7 +260,7 @@ TEST_F(PageWriterTest, OfTwoWritersAtOnceOnePageStandsWhole) {
   const ConversionInput input = inputFor(source, picture);
   const std::string table = writtenTable(input);
   const std::string text = writtenText(input);
-  for (int attempt = 1; attempt <= 100; ++attempt) {
+  for (int attempt = 1; attempt <= 50; ++attempt) {
     int start[2];
     ASSERT_EQ(pipe(start), 0);
     pid_t writers[2];

@@ -1,8 +1,10 @@
-// Writing the largest page (80 x 80 grid) through the page writers, against writing
-// the same bytes into the same kind of file with one write call: the cost of
-// streaming the page through the checked, buffered output.
+// Writing the largest page (80 x 80 grid) through the page writers, against putting
+// the same bytes in place the same way with one write call (a new file beside the page,
+// renamed over it): the cost of streaming the page through the checked, buffered
+// output.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,10 +48,11 @@ void writeSameBytesAtOnce(benchmark::State& state, PageWriter writer) {
   writer(input);
   const std::string bytes = testing::readFile(pagePathFor(input.sourcePath));
   const std::string path = dir.file("copy.htm");
+  const std::string newFile = dir.file(".copy.htm.new");
   for (auto _ : state) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = open(newFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        close(fd) != 0) {
+        close(fd) != 0 || rename(newFile.c_str(), path.c_str()) != 0) {
       state.SkipWithError("the single write failed");
       break;
     }

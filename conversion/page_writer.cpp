@@ -1,5 +1,7 @@
 #include "conversion/page_writer.h"
 
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/code_page.h"
@@ -21,34 +23,66 @@ struct Layout {
   std::string_view tail;  // the lines that close the picture and the page
 };
 
-// The frame both pages share: the page replaces any of that name beside the picture,
-// one row of cells follows another, each cell carrying its sample's colour code.
-void writePage(const ConversionInput& input, const Layout& layout) {
+// Each page's texts, its option texts encoded once; an option text that Shift_JIS
+// cannot hold is refused here, before the page's file is made.
+Layout tableLayout(const PageOptions& options) {
+  const std::string cellSize = toShiftJis(options.cellSize, "TD HEIGHT/WIDTH");
+  return {.title = "BMP*TABLE*HTML",
+          .bgColor = toShiftJis(options.bgColor, "BGCOLOR"),
+          .head = "<TABLE CELLSPACING=" + toShiftJis(options.cellSpacing, "CELLSPACING") + " CELLPADDING=0 BORDER=0>",
+          .rowStart = "<TR>\r\n",
+          .cellStart = "<TD WIDTH=" + cellSize + " HEIGHT=" + cellSize + " BGCOLOR=\"#",
+          .cellEnd = "\"></TD>\r\n",
+          .rowEnd = "</TR>\r\n",
+          .tail = "</TABLE>\r\n</CENTER></BODY></HTML>\r\n"};
+}
+
+Layout textLayout(const PageOptions& options) {
+  return {.title = "BMP*TEXT*HTML",
+          .bgColor = toShiftJis(options.bgColor, "BGCOLOR"),
+          .head = "<FONT SIZE=" + toShiftJis(options.fontSize, "FONT SIZE") + ">",
+          .rowStart = "",
+          .cellStart = "<FONT COLOR=\"#",
+          .cellEnd = "\">" + toShiftJis(options.character, "CHAR") + "</FONT>",
+          .rowEnd = "<BR>\r\n",
+          .tail = "</FONT></CENTER></BODY></HTML>\r\n"};
+}
+
+// The frame both pages share: one row of cells follows another, each cell carrying
+// its sample's colour code.
+void writePage(const ConversionInput& input, const Layout& layout, const PageDestination& destination) {
   std::vector<std::int32_t> columns;  // each column's x is the same in every row
   for (std::int32_t column = 1; column <= input.grid.columns; ++column) {
     columns.push_back(sampleX(column, input.grid, input.picture.width()));
   }
 
-  TextFileWriter page(pagePathFor(input.sourcePath));
-  page.write("<HTML><HEAD><TITLE>");
-  page.write(layout.title);
-  page.writeLine("</TITLE></HEAD>");
-  page.write("<BODY TEXT=black BGCOLOR=");
-  page.write(layout.bgColor);
-  page.writeLine("><P><CENTER>");
-  page.writeLine(layout.head);
+  std::optional<TextFileWriter> page;
+  if (destination.file) {
+    page.emplace(*destination.file);
+  } else {
+    page.emplace(TextFileWriter::Descriptor{STDOUT_FILENO});
+  }
+  // The page names its character set: a browser opening it from disk has nothing else
+  // to go by, and today's browsers no longer fall back to the system's code page.
+  page->write("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\"><TITLE>");
+  page->write(layout.title);
+  page->writeLine("</TITLE></HEAD>");
+  page->write("<BODY TEXT=black BGCOLOR=");
+  page->write(layout.bgColor);
+  page->writeLine("><P><CENTER>");
+  page->writeLine(layout.head);
   for (std::int32_t row = 1; row <= input.grid.rows; ++row) {
     const std::int32_t y = sampleY(row, input.grid, input.picture.height());
-    page.write(layout.rowStart);
+    page->write(layout.rowStart);
     for (const std::int32_t x : columns) {
-      page.write(layout.cellStart);
-      page.write(colourCode(input.picture.pixel(x, y)));
-      page.write(layout.cellEnd);
+      page->write(layout.cellStart);
+      page->write(colourCode(input.picture.pixel(x, y)));
+      page->write(layout.cellEnd);
     }
-    page.write(layout.rowEnd);
+    page->write(layout.rowEnd);
   }
-  page.write(layout.tail);
-  page.close();
+  page->write(layout.tail);
+  page->close();
 }
 
 }  // namespace
@@ -57,36 +91,32 @@ std::string pagePathFor(std::string_view sourcePath) {
   return std::string(sourcePath) + ".htm";
 }
 
-// Each page's option texts are encoded before its file is touched, so a text that
-// Shift_JIS cannot hold leaves an earlier page as it was.
 void writeTablePage(const ConversionInput& input) {
-  if (input.sourcePath.empty()) {
-    return;
+  if (!input.sourcePath.empty()) {
+    writeTablePage(input, {.file = pagePathFor(input.sourcePath)});
   }
-  const std::string cellSize = toShiftJis(input.options.cellSize, "TD HEIGHT/WIDTH");
-  writePage(input, {.title = "BMP*TABLE*HTML",
-                    .bgColor = toShiftJis(input.options.bgColor, "BGCOLOR"),
-                    .head = "<TABLE CELLSPACING=" + toShiftJis(input.options.cellSpacing, "CELLSPACING") +
-                            " CELLPADDING=0 BORDER=0>",
-                    .rowStart = "<TR>\r\n",
-                    .cellStart = "<TD WIDTH=" + cellSize + " HEIGHT=" + cellSize + " BGCOLOR=\"#",
-                    .cellEnd = "\"></TD>\r\n",
-                    .rowEnd = "</TR>\r\n",
-                    .tail = "</TABLE>\r\n</CENTER></BODY></HTML>\r\n"});
 }
 
 void writeTextPage(const ConversionInput& input) {
-  if (input.sourcePath.empty()) {
-    return;
+  if (!input.sourcePath.empty()) {
+    writeTextPage(input, {.file = pagePathFor(input.sourcePath)});
   }
-  writePage(input, {.title = "BMP*TEXT*HTML",
-                    .bgColor = toShiftJis(input.options.bgColor, "BGCOLOR"),
-                    .head = "<FONT SIZE=" + toShiftJis(input.options.fontSize, "FONT SIZE") + ">",
-                    .rowStart = "",
-                    .cellStart = "<FONT COLOR=\"#",
-                    .cellEnd = "\">" + toShiftJis(input.options.character, "CHAR") + "</FONT>",
-                    .rowEnd = "<BR>\r\n",
-                    .tail = "</FONT></CENTER></BODY></HTML>\r\n"});
+}
+
+void writeTablePage(const ConversionInput& input, const PageDestination& destination) {
+  writePage(input, tableLayout(input.options), destination);
+}
+
+void writeTextPage(const ConversionInput& input, const PageDestination& destination) {
+  writePage(input, textLayout(input.options), destination);
+}
+
+void checkTablePageOptions(const PageOptions& options) {
+  tableLayout(options);
+}
+
+void checkTextPageOptions(const PageOptions& options) {
+  textLayout(options);
 }
 
 }  // namespace pixtile::conversion

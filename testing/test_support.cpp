@@ -48,6 +48,14 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes) {
   }
 }
 
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 std::string runInChild(const std::function<std::string()>& body) {
   int fds[2];
   if (pipe(fds) != 0) {

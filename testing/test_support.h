@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ private:
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The names in a folder, its hidden ones included: what a test sees to tell that no
+// temporary file was left behind.
+std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 // Runs body in a forked child and returns the text it returned there, so that a test
 // can lower the child's resource limits without touching the test process.

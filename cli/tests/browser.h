@@ -1,40 +1,30 @@
-// A real browser for the page tests: headless Chromium taking a screenshot of a URL,
-// and a small HTTP server on 127.0.0.1 that serves a page the way a site would.
+// Real browsers for the page tests: Debian's Chromium and Firefox ESR, headless, each
+// opening a page as a user would (file://) in a new, empty profile and taking a
+// screenshot of it.
 #pragma once
 
 #include <QImage>
 #include <optional>
+#include <ostream>
 #include <string>
-#include <thread>
 
 namespace pixtile::cli {
 
-// Renders url in a new, empty Chromium profile at width x height CSS pixels (one
-// device pixel each) and returns the screenshot; none when Chromium cannot start.
-// Chromium is given at most a minute, so a broken browser fails rather than hangs.
-std::optional<QImage> chromiumScreenshot(const std::string& url, int width, int height);
+enum class Browser { chromium, firefox };
 
-// The reason chromiumScreenshot gave none, for the test's skip message.
-std::string chromiumUnavailableReason();
+std::string nameOf(Browser browser);
 
-// Serves one page at every path until destroyed, with the Content-Type given.
-class LocalHttpServer {
-public:
-  LocalHttpServer(std::string body, std::string contentType);
-  ~LocalHttpServer();
-  LocalHttpServer(const LocalHttpServer&) = delete;
-  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+// How a test names the browser it runs in.
+inline void PrintTo(Browser browser, std::ostream* out) {
+  *out << nameOf(browser);
+}
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/page.htm"; }
+// Renders url at width x height CSS pixels (one device pixel each) and returns the
+// screenshot; none when the browser is not installed or cannot start. A browser is
+// given at most two minutes, so a broken one fails rather than hangs.
+std::optional<QImage> screenshot(Browser browser, const std::string& url, int width, int height);
 
-private:
-  void serve();
-
-  std::string body_;
-  std::string contentType_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
+// The reason screenshot() gave none, for the test's skip message.
+std::string browserUnavailableReason();
 
 }  // namespace pixtile::cli

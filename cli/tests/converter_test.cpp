@@ -1,10 +1,17 @@
 // pixtile-convert end to end: arguments in, pages and messages out.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <thread>
+#include <unistd.h>
 
 #include "cli/tests/converter_run.h"
 #include "testing/bmp_builder.h"
+#include "testing/child_process.h"
 #include "testing/test_support.h"
 
 namespace pixtile::cli {
@@ -15,6 +22,7 @@ using testing::readFile;
 
 constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kBlue = 0xFF0000;
+constexpr std::string_view kDeclaration = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">";
 
 // Every test works in a folder of its own with two good pictures, one red and blue
 // pixel each, and a text file that only looks like a picture by its name.
@@ -37,7 +45,7 @@ protected:
 
 std::string tablePage(const std::string& bgColor, const std::string& spacing, const std::string& size) {
   const std::string cell = "<TD WIDTH=" + size + " HEIGHT=" + size + " BGCOLOR=\"#";
-  return crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+  return crlfLines({"<HTML><HEAD>" + std::string(kDeclaration) + "<TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
                     "<BODY TEXT=black BGCOLOR=" + bgColor + "><P><CENTER>",
                     "<TABLE CELLSPACING=" + spacing + " CELLPADDING=0 BORDER=0>", "<TR>",
                     cell + "FF0000\"></TD>", cell + "0000FF\"></TD>", "</TR>", "</TABLE>",
@@ -46,7 +54,7 @@ std::string tablePage(const std::string& bgColor, const std::string& spacing, co
 
 // character is in Shift_JIS, as the page holds it.
 std::string textPage(const std::string& bgColor, const std::string& fontSize, const std::string& character) {
-  return crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+  return crlfLines({"<HTML><HEAD>" + std::string(kDeclaration) + "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
                     "<BODY TEXT=black BGCOLOR=" + bgColor + "><P><CENTER>", "<FONT SIZE=" + fontSize + ">",
                     "<FONT COLOR=\"#FF0000\">" + character + "</FONT><FONT COLOR=\"#0000FF\">" + character +
                         "</FONT><BR>",
@@ -100,36 +108,132 @@ TEST_F(ConverterTest, BatchGoesOnPastAFileThatFails) {
   EXPECT_FALSE(written("missing.bmp.htm"));
 }
 
-TEST_F(ConverterTest, TextThatShiftJisCannotHoldWritesNothing) {
+// The page goes to -o's FILE instead of beside the picture, or with "-" to standard
+// output; a picture read from standard input ("-") has its page on standard output.
+TEST_F(ConverterTest, OutputGoesWhereTheCommandLineSays) {
+  std::filesystem::create_directory(dir.path() / "sub");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string file;  // where the page must be; empty: standard output
+    std::string page;
+  };
+  const Case cases[] = {
+      {{"-o", "out.htm", "a.bmp"}, "out.htm", textPage("BLACK", "1", "\x81\x9C")},
+      {{"--table", "--output", "sub/out.htm", "a.bmp"}, "sub/out.htm", tablePage("BLACK", "2", "2")},
+      {{"--output=out.htm", "--", "-b.BMP"}, "out.htm", textPage("BLACK", "1", "\x81\x9C")},
+      {{"a.bmp", "-o", "-", "--table"}, "", tablePage("BLACK", "2", "2")},
+      {{"-o", "-", "--", "-b.BMP"}, "", textPage("BLACK", "1", "\x81\x9C")},
+      {{"--table", "-"}, "", tablePage("BLACK", "2", "2")},
+      {{"-o", "out.htm", "-"}, "out.htm", textPage("BLACK", "1", "\x81\x9C")},
+  };
+  // "-" reads the picture from standard input, which the converter takes over from the
+  // test; it is also a file of that name here, for a converter that opens "-" by name.
+  std::filesystem::copy_file(dir.path() / "a.bmp", dir.path() / "-");
+  const int picture = open((dir.path() / "a.bmp").c_str(), O_RDONLY | O_CLOEXEC);
+  const int testInput = dup(STDIN_FILENO);
+  const char* const pages[] = {"out.htm", "sub/out.htm", "a.bmp.htm", "-b.BMP.htm", "-.htm"};
+  for (const auto& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    for (const char* other : pages) {
+      std::filesystem::remove(dir.path() / other);
+    }
+    lseek(picture, 0, SEEK_SET);
+    dup2(picture, STDIN_FILENO);
+    const ConverterRun result = run(c.arguments);
+    dup2(testInput, STDIN_FILENO);
+    EXPECT_EQ(result.exitStatus, 0) << shown;
+    EXPECT_EQ(result.err, "") << shown;
+    EXPECT_EQ(c.file.empty() ? result.out : page(c.file), c.page) << shown;
+    for (const char* other : pages) {
+      EXPECT_EQ(written(other), other == c.file) << shown << ": " << other;
+    }
+  }
+  close(testInput);
+  close(picture);
+}
+
+// Reading fails: the message names the picture. Writing fails: it names the page.
+TEST_F(ConverterTest, WriteFailureNamesThePage) {
+  std::filesystem::create_directory(dir.path() / "a.bmp.htm");
+  const ConverterRun beside = run({"a.bmp", "missing.bmp", "--", "-b.BMP"});
+  EXPECT_EQ(beside.exitStatus, 1);
+  EXPECT_EQ(beside.err,
+            "pixtile-convert: a.bmp.htm: ﾌｧｲﾙへのｱｸｾｽが拒否されました.\n"
+            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません.\n");
+  EXPECT_EQ(page("-b.BMP.htm"), textPage("BLACK", "1", "\x81\x9C"));
+
+  const ConverterRun elsewhere = run({"-o", "missing/out.htm", "a.bmp"});
+  EXPECT_EQ(elsewhere.exitStatus, 1);
+  EXPECT_EQ(elsewhere.err, "pixtile-convert: missing/out.htm: 不正なﾌｧｲﾙ名です.\n");
+
+  // Standard output on a full device.
+  int errPipe[2];
+  ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  std::optional<int> status;
+  {
+    testing::ChildProcess child({PIXTILE_CONVERT, "-o", "-", "a.bmp"},
+                                {.folder = dir.path(), .variables = {}, .outputFd = full, .errorFd = errPipe[1]});
+    status = child.wait(std::chrono::seconds(60));
+  }
+  close(full);
+  close(errPipe[1]);
+  char said[512];
+  const ssize_t got = read(errPipe[0], said, sizeof said);
+  close(errPipe[0]);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(std::string(said, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+            "pixtile-convert: 標準出力: ﾃﾞｨｽｸがいっぱいです.\n");
+}
+
+// An option text the page cannot hold is a usage error, found once before any picture
+// is read: not even a missing file is reported, and no page is touched.
+TEST_F(ConverterTest, OptionTextThePageCannotHoldIsAUsageError) {
   testing::writeFile(dir.path() / "a.bmp.htm", "an earlier page");
-  const ConverterRun result = run({"--char", "😀", "a.bmp", "--", "-b.BMP"});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err,
-            "pixtile-convert: a.bmp: CHAR の「😀」は Shift_JIS で書けない文字です.\n"
-            "pixtile-convert: -b.BMP: CHAR の「😀」は Shift_JIS で書けない文字です.\n");
-  EXPECT_EQ(page("a.bmp.htm"), "an earlier page");
-  EXPECT_FALSE(written("-b.BMP.htm"));
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--char", "😀", "missing.bmp", "a.bmp", "--", "-b.BMP"}, "CHAR の「😀」は Shift_JIS で書けない文字です"},
+      {{"--table", "--bgcolor=\xFF", "a.bmp"}, "BGCOLOR の文字が正しい UTF-8 ではありません"},
+      {{"--table", "--size", "😀", "-o", "-", "a.bmp"}, "TD HEIGHT/WIDTH の「😀」は Shift_JIS で書けない文字です"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const ConverterRun result = run(arguments);
+    const std::string shown = ::testing::PrintToString(arguments);
+    EXPECT_EQ(result.exitStatus, 2) << shown;
+    EXPECT_EQ(result.out, "") << shown;
+    EXPECT_EQ(result.err, "pixtile-convert: " + message + "\n使い方は \"pixtile-convert --help\" で表示します。\n")
+        << shown;
+    EXPECT_EQ(page("a.bmp.htm"), "an earlier page") << shown;
+    EXPECT_FALSE(written("-b.BMP.htm")) << shown;
+  }
   // Only the texts the page uses are written: a table page has no CHAR.
   EXPECT_EQ(run({"--table", "--char", "😀", "a.bmp"}).exitStatus, 0);
 }
 
-TEST_F(ConverterTest, UsageErrorsWriteNothingAndShowTheUsage) {
+// One line that says what was wrong, one that points to --help; nothing written.
+TEST_F(ConverterTest, UsageErrorSaysWhatWasWrongAndPointsToHelp) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--frobnicate", "a.bmp"}, "pixtile-convert: 知らないオプションです: --frobnicate\n"},
-      {{"-t", "a.bmp"}, "pixtile-convert: 知らないオプションです: -t\n"},
-      {{"--table=yes", "a.bmp"}, "pixtile-convert: 知らないオプションです: --table=yes\n"},
-      {{"a.bmp", "--char"}, "pixtile-convert: --char に値がありません\n"},
-      {{}, "pixtile-convert: FILE がありません\n"},
-      {{"--table", "--"}, "pixtile-convert: FILE がありません\n"},
+      {{"--frobnicate", "a.bmp"}, "知らないオプションです: --frobnicate"},
+      {{"-t", "a.bmp"}, "知らないオプションです: -t"},
+      {{"--table=yes", "a.bmp"}, "知らないオプションです: --table=yes"},
+      {{"a.bmp", "--char"}, "--char に値がありません"},
+      {{"a.bmp", "-o"}, "-o に値がありません"},
+      {{"--output=", "a.bmp"}, "--output の FILE が空です"},
+      {{"-o", "out.htm", "a.bmp", "--", "-b.BMP"}, "-o (--output) は FILE が一つのときだけ使えます"},
+      {{"-o", "-", "a.bmp", "a.bmp"}, "-o (--output) は FILE が一つのときだけ使えます"},
+      {{}, "FILE がありません"},
+      {{"--table", "--"}, "FILE がありません"},
+      {{"-o", "out.htm"}, "FILE がありません"},
   };
   for (const auto& [arguments, firstLine] : cases) {
     const ConverterRun result = run(arguments);
     const std::string shown = ::testing::PrintToString(arguments);
     EXPECT_EQ(result.exitStatus, 2) << shown;
     EXPECT_EQ(result.out, "") << shown;
-    EXPECT_EQ(result.err.substr(0, firstLine.size()), firstLine) << shown;
-    EXPECT_NE(result.err.find("\n使い方: pixtile-convert [--table | --text]"), std::string::npos) << shown;
+    EXPECT_EQ(result.err, "pixtile-convert: " + firstLine + "\n使い方は \"pixtile-convert --help\" で表示します。\n")
+        << shown;
     EXPECT_FALSE(written("a.bmp.htm")) << shown;
+    EXPECT_FALSE(written("out.htm")) << shown;
   }
 }
 
@@ -138,6 +242,11 @@ TEST_F(ConverterTest, HelpAndVersion) {
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.out.rfind("使い方: pixtile-convert [--table | --text]", 0), 0u);
   EXPECT_NE(help.out.find("--char TEXT         CHAR、テキストのみ (既定: ●)"), std::string::npos);
+  EXPECT_NE(help.out.find("-o, --output FILE   ページを FILE に書く"), std::string::npos);
+  const ConverterRun shortHelp = run({"a.bmp", "-h"});
+  EXPECT_EQ(shortHelp.exitStatus, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+  EXPECT_FALSE(written("a.bmp.htm"));
   const ConverterRun version = run({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out, "pixtile-convert 1.0\n");
@@ -158,6 +267,60 @@ TEST_F(ConverterTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {
 
   const ConverterRun few = runConverter(dir.path(), {"a.bmp", "bad.bmp", "a.bmp"}, ErrorOutput::terminal);
   EXPECT_EQ(few.err, "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\r\n");
+}
+
+// SIGTERM in the middle of a long batch, again and again at other moments: every page
+// is the earlier one or the new one, whole, no unfinished page file is left, and the
+// converter ends as the signal ends a process. The pictures are small and their pages
+// large, so that most of the run, and most signals, fall in the writing of a page.
+TEST_F(ConverterTest, SignalInTheMiddleOfABatchLeavesOnlyWholePages) {
+  constexpr int kPictures = 200;
+  testing::writeBmpFile(dir.path() / "picture.bmp", {.width = 80, .height = 80},
+                        [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 3 | y << 10); });
+  ASSERT_EQ(run({"--table", "picture.bmp"}).exitStatus, 0);
+  const std::string newPage = page("picture.bmp.htm");
+  std::vector<std::string> arguments = {PIXTILE_CONVERT, "--table"};
+  for (int i = 0; i < kPictures; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".bmp";
+    std::filesystem::copy_file(dir.path() / "picture.bmp", dir.path() / name);
+    arguments.push_back(name);
+  }
+  const std::set<std::string> names = testing::namesIn(dir.path());
+  for (const int stopAt : {10, 60, 110, 160}) {
+    for (int i = 0; i < kPictures; ++i) {
+      // Made anew rather than cut short, which the file system would write out at once.
+      const auto earlierPage = dir.path() / ("p" + std::to_string(i) + ".bmp.htm");
+      std::filesystem::remove(earlierPage);
+      testing::writeFile(earlierPage, "an earlier page");
+    }
+    std::optional<int> status;
+    {
+      testing::ChildProcess converter(arguments, {.folder = dir.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
+      const auto marker = dir.path() / ("p" + std::to_string(stopAt) + ".bmp.htm");
+      while (converter.running() && std::filesystem::file_size(marker) == std::string_view("an earlier page").size()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        converter.wait(std::chrono::milliseconds(0));
+      }
+      converter.terminate();
+      status = converter.wait(std::chrono::seconds(0));
+    }
+    EXPECT_EQ(status, 128 + SIGTERM) << "stopped at " << stopAt;
+    int earlier = 0;
+    for (int i = 0; i < kPictures; ++i) {
+      const std::string written = page("p" + std::to_string(i) + ".bmp.htm");
+      if (written == "an earlier page") {
+        ++earlier;
+      } else {
+        ASSERT_EQ(written, newPage) << "stopped at " << stopAt << ": page " << i << " is neither page, whole";
+      }
+    }
+    EXPECT_GT(earlier, 0) << "stopped at " << stopAt << ": the batch had ended";
+    std::set<std::string> expected = names;
+    for (int i = 0; i < kPictures; ++i) {
+      expected.insert("p" + std::to_string(i) + ".bmp.htm");
+    }
+    EXPECT_EQ(testing::namesIn(dir.path()), expected) << "stopped at " << stopAt;
+  }
 }
 
 }  // namespace

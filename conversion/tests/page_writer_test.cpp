@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "conversion/page_writer.h"
@@ -20,6 +25,14 @@ using pixtile::testing::TempDir;
 constexpr Colour kRed = 0x000000FF;
 constexpr Colour kBlue = 0x00FF0000;
 const std::string kShiftJisCircle = "\x81\x9C";  // "●"
+// Line 1 names the character set, so that a browser reads the page as Shift_JIS
+// wherever it comes from, a file on disk included.
+const std::string kTableTitleLine =
+    "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"
+    "<TITLE>BMP*TABLE*HTML</TITLE></HEAD>";
+const std::string kTextTitleLine =
+    "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"
+    "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>";
 
 const VectorPicture& redThenBlue() {
   static const VectorPicture picture(2, 1, {kRed, kBlue});
@@ -57,7 +70,7 @@ TEST_F(PageWriterTest, PageIsNamedAfterTheWholeSourceName) {
 
 TEST_F(PageWriterTest, TablePageWithTheDefaults) {
   EXPECT_EQ(writtenTable(inputFor(source, redThenBlue())),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+            crlfLines({kTableTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                        "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>",
                        "<TR>",
@@ -70,7 +83,7 @@ TEST_F(PageWriterTest, TablePageWithTheDefaults) {
 
 TEST_F(PageWriterTest, TextPageWithTheDefaults) {
   EXPECT_EQ(writtenText(inputFor(source, redThenBlue())),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+            crlfLines({kTextTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                        "<FONT SIZE=1>",
                        "<FONT COLOR=\"#FF0000\">" + kShiftJisCircle + "</FONT><FONT COLOR=\"#0000FF\">" +
@@ -99,12 +112,12 @@ TEST_F(PageWriterTest, GridWithoutRowsKeepsOnlyTheFixedLines) {
   const VectorPicture picture = VectorPicture::coordinates(200, 1);
   const ConversionInput input = inputFor(source, picture);
   EXPECT_EQ(writtenTable(input),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+            crlfLines({kTableTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                        "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>", "</TABLE>",
                        "</CENTER></BODY></HTML>"}));
   EXPECT_EQ(writtenText(input),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+            crlfLines({kTextTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
                        "</FONT></CENTER></BODY></HTML>"}));
 }
@@ -112,10 +125,10 @@ TEST_F(PageWriterTest, GridWithoutRowsKeepsOnlyTheFixedLines) {
 TEST_F(PageWriterTest, GridWithoutColumnsWritesEmptyRows) {
   const VectorPicture picture = VectorPicture::coordinates(1, 200);
   const ConversionInput input = inputFor(source, picture);
-  std::vector<std::string> table = {"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+  std::vector<std::string> table = {kTableTitleLine,
                                     "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                                     "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>"};
-  std::vector<std::string> text = {"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+  std::vector<std::string> text = {kTextTitleLine,
                                    "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>"};
   for (int row = 0; row < 80; ++row) {
     table.insert(table.end(), {"<TR>", "</TR>"});
@@ -137,7 +150,7 @@ TEST_F(PageWriterTest, CharIsRepeatedAsItStandsInEveryCell) {
     ConversionInput input = inputFor(source, redThenBlue());
     input.options.character = c.character;
     EXPECT_EQ(writtenText(input),
-              crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+              crlfLines({kTextTitleLine,
                          "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
                          "<FONT COLOR=\"#FF0000\">" + c.written + "</FONT><FONT COLOR=\"#0000FF\">" +
                              c.written + "</FONT><BR>",
@@ -155,25 +168,25 @@ TEST_F(PageWriterTest, OptionTextsAreCopiedWithoutTrimmingOrEscaping) {
   input.options.fontSize = "+1 ";
   input.options.character = "<b>&amp;";
   EXPECT_EQ(writtenTable(input),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
+            crlfLines({kTableTitleLine,
                        "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>",
                        "<TABLE CELLSPACING= CELLPADDING=0 BORDER=0>", "<TR>",
                        "<TD WIDTH=<3 & 4> HEIGHT=<3 & 4> BGCOLOR=\"#FF0000\"></TD>", "</TR>",
                        "</TABLE>", "</CENTER></BODY></HTML>"}));
   EXPECT_EQ(writtenText(input),
-            crlfLines({"<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+            crlfLines({kTextTitleLine,
                        "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>", "<FONT SIZE=+1 >",
                        "<FONT COLOR=\"#FF0000\"><b>&amp;</FONT><BR>", "</FONT></CENTER></BODY></HTML>"}));
 }
 
 TEST_F(PageWriterTest, SecondConversionReplacesTheFirst) {
   const ConversionInput input = inputFor(source, redThenBlue());
-  testing::writeFile(pagePathFor(source), std::string(100000, 'x'));
+  testing::writeFile(pagePathFor(source), std::string(100000, '~'));
   writeTablePage(input);
   const std::string text = writtenText(input);
-  EXPECT_EQ(text.rfind("<HTML><HEAD><TITLE>BMP*TEXT*HTML", 0), 0u);
+  EXPECT_EQ(text.rfind(kTextTitleLine + "\r\n", 0), 0u);
   EXPECT_EQ(text.find("TABLE"), std::string::npos);
-  EXPECT_EQ(text.find('x'), std::string::npos);
+  EXPECT_EQ(text.find('~'), std::string::npos);
 }
 
 TEST_F(PageWriterTest, EmptySourcePathWritesNothing) {
@@ -207,6 +220,81 @@ TEST_F(PageWriterTest, TextThatShiftJisCannotHoldIsRefusedBeforeTheFileIsTouched
   EXPECT_EQ(readFile(page), "previous page");
 }
 
+// A link at the page's name, symbolic or hard, to the picture or to any other file,
+// is replaced by the page and never written through: what it led to keeps its bytes.
+TEST_F(PageWriterTest, LinkAtThePagesNameIsReplacedNotFollowed) {
+  const std::string page = pagePathFor(source);
+  const std::string other = dir.file("other.txt");
+  const std::string missing = dir.file("missing.txt");
+  const ConversionInput input = inputFor(source, redThenBlue());
+  const std::string expected = writtenTable(input);
+  enum class Link { symbolic, hard };
+  const std::pair<Link, std::string> cases[] = {
+      {Link::symbolic, source}, {Link::hard, source}, {Link::symbolic, other}, {Link::hard, other}, {Link::symbolic, missing},
+  };
+  for (const auto& [link, target] : cases) {
+    const std::string shown = (link == Link::symbolic ? "symbolic link to " : "hard link to ") + target;
+    testing::writeFile(source, "the picture's bytes");
+    testing::writeFile(other, "another file's bytes");
+    std::filesystem::remove(page);
+    if (link == Link::symbolic) {
+      std::filesystem::create_symlink(target, page);
+    } else {
+      std::filesystem::create_hard_link(target, page);
+    }
+    writeTablePage(input);
+    EXPECT_FALSE(std::filesystem::is_symlink(page)) << shown;
+    EXPECT_EQ(std::filesystem::hard_link_count(page), 1u) << shown;
+    EXPECT_EQ(readFile(page), expected) << shown;
+    EXPECT_EQ(readFile(source), "the picture's bytes") << shown;
+    EXPECT_EQ(readFile(other), "another file's bytes") << shown;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << shown;
+  }
+}
+
+// Two conversions of one picture at once, a table page and a text page, in two
+// processes started together and again until the old create-and-truncate would have
+// mixed them: the page is always one of the two, whole.
+TEST_F(PageWriterTest, OfTwoWritersAtOnceOnePageStandsWhole) {
+  const VectorPicture picture = VectorPicture::coordinates(80, 80);
+  const ConversionInput input = inputFor(source, picture);
+  const std::string table = writtenTable(input);
+  const std::string text = writtenText(input);
+  for (int attempt = 1; attempt <= 50; ++attempt) {
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t writers[2];
+    for (int i = 0; i < 2; ++i) {
+      writers[i] = fork();
+      ASSERT_GE(writers[i], 0);
+      if (writers[i] == 0) {
+        close(start[1]);
+        char none;
+        const bool started = read(start[0], &none, 1) == 0;  // the parent's close starts both
+        try {
+          if (started) {
+            i == 0 ? writeTablePage(input) : writeTextPage(input);
+          }
+        } catch (const Error&) {
+          _exit(2);
+        }
+        _exit(started ? 0 : 1);
+      }
+    }
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t writer : writers) {
+      int status = 0;
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "attempt " << attempt;
+    }
+    const std::string written = readFile(pagePathFor(source));
+    ASSERT_TRUE(written == table || written == text)
+        << "attempt " << attempt << ": a page of " << written.size() << " bytes, neither page";
+  }
+  EXPECT_EQ(testing::namesIn(dir.path()), std::set<std::string>{"SAMPLE.BMP.htm"});
+}
+
 // The page cannot be written: each real fault gives its own message. The tests run as
 // root in CI, so permissions cannot be the fault.
 std::string failureMessage(const std::function<void()>& convert) {
@@ -216,6 +304,19 @@ std::string failureMessage(const std::function<void()>& convert) {
     return error.what();
   }
   return "no error";
+}
+
+const std::string kEarlierPage = "an earlier page, which a failed conversion must leave as it is";
+
+// What a failed conversion left in dir: its message, whether the earlier page is as it
+// was, and every name in the folder (a temporary file left behind would show).
+std::string afterFailure(const TempDir& dir, const std::string& page, const std::function<void()>& convert) {
+  std::string outcome = failureMessage(convert);
+  outcome += readFile(page) == kEarlierPage ? "; earlier page kept;" : "; earlier page changed;";
+  for (const auto& name : testing::namesIn(dir.path())) {
+    outcome += " " + name;
+  }
+  return outcome;
 }
 
 TEST_F(PageWriterTest, MissingFolderIsAnInvalidFileName) {
@@ -229,10 +330,47 @@ TEST_F(PageWriterTest, FolderWhereThePageWouldGoIsAccessDenied) {
   EXPECT_EQ(failureMessage([&] { writeTextPage(input); }), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
 }
 
-TEST_F(PageWriterTest, FullDiskIsReportedEvenWhenOnlyTheCloseWritesOut) {
-  std::filesystem::create_symlink("/dev/full", pagePathFor(source));
-  const ConversionInput input = inputFor(source, redThenBlue());
-  EXPECT_EQ(failureMessage([&] { writeTablePage(input); }), "ﾃﾞｨｽｸがいっぱいです");
+// A real full disk: a small file system of the test's own (tmpfs, mounted in a private
+// mount namespace of a child process) over the test's folder, filled but for room.
+TEST_F(PageWriterTest, FullDiskKeepsTheEarlierPage) {
+  struct Case {
+    const char* what;
+    std::int32_t side;  // of a square picture
+    std::size_t room;   // bytes left free
+  };
+  const Case cases[] = {
+      {"a small page, written out only at close", 2, 0},
+      {"a large page, which fills the disk part way", 80, 100 * 1024},
+  };
+  for (const auto& c : cases) {
+    const VectorPicture picture = VectorPicture::coordinates(c.side, c.side);
+    const std::string page = pagePathFor(source);
+    const std::string outcome = testing::runInChild([&]() -> std::string {
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("pixtile-test", dir.path().c_str(), "tmpfs", 0, "size=512k") != 0) {
+        return std::string("skip: ") + std::strerror(errno);
+      }
+      testing::writeFile(page, kEarlierPage);
+      const std::string room = dir.file("room");
+      testing::writeFile(room, std::string(c.room, 'r'));
+      const int filler = open(dir.file("filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const std::string chunk(64 * 1024, 'f');
+      while (write(filler, chunk.data(), chunk.size()) > 0) {
+      }
+      if (errno != ENOSPC) {
+        return std::string("cannot fill the disk: ") + std::strerror(errno);
+      }
+      close(filler);
+      std::filesystem::remove(room);
+      return afterFailure(dir, page, [&] { writeTablePage(inputFor(source, picture)); });
+    });
+    if (outcome.rfind("skip: ", 0) == 0) {
+      GTEST_SKIP() << "a small file system of the test's own needs a private mount namespace "
+                      "(root, or CAP_SYS_ADMIN): "
+                   << outcome.substr(6);
+    }
+    EXPECT_EQ(outcome, "ﾃﾞｨｽｸがいっぱいです; earlier page kept; SAMPLE.BMP.htm filler") << c.what;
+  }
 }
 
 TEST_F(PageWriterTest, TooManyOpenFiles) {
@@ -254,18 +392,18 @@ TEST_F(PageWriterTest, TooManyOpenFiles) {
   EXPECT_EQ(message, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます");
 }
 
-TEST_F(PageWriterTest, ErrorOutsideTheTableKeepsItsOwnNumberAndWhatWasWritten) {
+// A file-size limit ends the page part way (EFBIG, a code outside the table).
+TEST_F(PageWriterTest, ErrorOutsideTheTableKeepsItsOwnNumberAndTheEarlierPage) {
   const VectorPicture picture = VectorPicture::coordinates(80, 80);
-  const std::string message = testing::runInChild([&] {
+  const std::string page = pagePathFor(source);
+  testing::writeFile(page, kEarlierPage);
+  const std::string outcome = testing::runInChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return failureMessage([&] { writeTablePage(inputFor(source, picture)); });
+    return afterFailure(dir, page, [&] { writeTablePage(inputFor(source, picture)); });
   });
-  EXPECT_EQ(message, "I/O ｴﾗｰ (27)");  // EFBIG
-  const std::string written = readFile(pagePathFor(source));
-  EXPECT_EQ(written.size(), 1000u);
-  EXPECT_EQ(written.rfind("<HTML><HEAD><TITLE>BMP*TABLE*HTML</TITLE></HEAD>\r\n", 0), 0u);
+  EXPECT_EQ(outcome, "I/O ｴﾗｰ (27); earlier page kept; SAMPLE.BMP.htm");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panels.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 #include "testing/bmp_builder.h"
 #include "testing/test_support.h"
 #include "ui/pat01_p.h"

@@ -25,7 +25,7 @@
 #include "platform/widgets/file_controls.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/panels.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 #include "testing/test_support.h"
 #include "ui/pat01_p.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/widgets/file_controls.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 #include "testing/test_support.h"
 
 namespace pixtile {

@@ -5,7 +5,7 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/widgets/image.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 
 namespace pixtile {
 namespace {

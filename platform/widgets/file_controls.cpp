@@ -6,9 +6,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
-#include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "platform/widgets/drives.h"
 
 namespace pixtile {
 namespace {
@@ -27,62 +28,6 @@ void sortNames(QStringList& names) {
 }
 
 QString absoluteClean(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
-// A mount point counts as a drive when it holds files of its own: a file system on a
-// block device or a network share. Kernel views (proc, sysfs, cgroup), memory file
-// systems and packaged read-only images would only crowd the list. Every Windows
-// volume is a drive.
-bool isDrive(const QStorageInfo& volume) {
-#ifdef Q_OS_WIN
-  return volume.isValid() && volume.isReady();
-#else
-  if (!volume.isValid() || !volume.isReady()) {
-    return false;
-  }
-  const QByteArray type = volume.fileSystemType();
-  static const QByteArrayList kNetworkTypes = {"nfs", "nfs4", "cifs", "smb3"};
-  if (kNetworkTypes.contains(type)) {
-    return true;
-  }
-  return volume.device().startsWith("/dev/") && type != "squashfs";
-#endif
-}
-
-QStringList driveRoots() {
-  QStringList roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    // Containers bind single files (/etc/hosts) as mounts; only folders are drives.
-    if (isDrive(volume) && QFileInfo(volume.rootPath()).isDir()) {
-      roots.append(absoluteClean(volume.rootPath()));
-    }
-  }
-#ifndef Q_OS_WIN
-  // The root is always there, whatever it is mounted from (an overlay in a container).
-  roots.append(QDir::rootPath());
-#endif
-  roots.sort();
-  roots.removeDuplicates();
-  return roots;
-}
-
-bool liesOn(const QString& path, const QString& root) {
-  if (root.endsWith(u'/')) {
-    return path.startsWith(root);
-  }
-  return path == root || path.startsWith(root + u'/');
-}
-
-// The drive a folder lies on: the deepest drive root above it, or the first drive when
-// none is (a path on no listed drive).
-QString driveHolding(const QString& path, const QStringList& roots) {
-  QString holding;
-  for (const QString& root : roots) {
-    if (liesOn(path, root) && root.size() > holding.size()) {
-      holding = root;
-    }
-  }
-  return holding.isEmpty() && !roots.isEmpty() ? roots.first() : holding;
-}
 
 // A folder glyph, drawn rather than taken from the desktop theme so that it looks the
 // same everywhere: a tabbed folder, closed, or open with its front flap tipped forward.
@@ -141,7 +86,7 @@ void setUpList(QListWidget& list, int itemHeight) {
 }  // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
-  const QStringList roots = driveRoots();
+  const QStringList roots = driveRoots(mountedFileSystems());
   for (const QString& root : roots) {
     addItem(QDir::toNativeSeparators(root), root);
   }
@@ -201,7 +146,7 @@ void TDirectoryListBox::showFolder(const QString& path) {
 void TDirectoryListBox::setDrive(const QString& root) {
   const QString drive = absoluteClean(root);
   const QString current = QDir::currentPath();
-  setDirectory(driveHolding(current, driveRoots()) == drive ? current : drive);
+  setDirectory(driveHolding(current, driveRoots(mountedFileSystems())) == drive ? current : drive);
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {

@@ -6,9 +6,8 @@
 //   TDirectoryListBox  setDrive()     directory()  --directoryChanged-->
 //   TFileListBox       setDirectory() fileName()   --fileClicked-->
 //
-// On a system without drive letters a "drive" is the root folder of a mounted file
-// system; on Windows it is a drive's root, such as "C:/". Paths are Qt's, with "/"
-// between folders.
+// Which mounted file systems count as drives is drives.h's rule. Paths are Qt's, with
+// "/" between folders.
 #pragma once
 
 #include <QComboBox>

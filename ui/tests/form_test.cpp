@@ -161,48 +161,130 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
   const QStringList colours = {"BLACK",  "BLUE",   "BROWN", "CORAL", "CYAN",   "GOLD", "GRAY",
                                "GREEN",  "KHAKI",  "ORANGE", "ORCHID", "PINK", "PLUM", "PURPLE",
                                "RED",    "SNOW",   "VIOLET", "WHITE", "YELLOW"};
-  const struct {
-    const char* name;
-    const char* className;
-    const char* parent;  // nullptr: the client area
-    QRect geometry;
-    QString text;
-    QStringList items;
-    QString value;
-    bool visible;
-    bool enabled;
-    bool focus;
-    int pixelSize;
-  } controls[] = {
-      {"Bevel1", "pixtile::TBevel", nullptr, {8, 8, 265, 137}, {}, {}, {}, true, true, false, 12},
-      {"DirectoryListBox1", "pixtile::TDirectoryListBox", nullptr, {16, 16, 120, 97}, {}, folders << "sub",
-       qtPath(temp_.path()), true, true, true, 12},
-      {"DriveComboBox1", "pixtile::TDriveComboBox", nullptr, {16, 120, 120, 18}, {}, itemsOf(&drives),
-       drives.currentText(), true, true, true, 12},
-      {"FileListBox1", "pixtile::TFileListBox", nullptr, {144, 16, 120, 121}, {}, {"a.bmp", "B.BMP"}, {}, true, true,
-       true, 12},
-      {"RadioButton1", "QRadioButton", nullptr, {8, 168, 121, 17}, "テーブルで表示する。", {}, "unchecked", true, true,
-       true, 11},
-      {"Label1", "pixtile::TLabel", nullptr, {24, 192, 70, 11}, "CELLSPACING", {}, {}, true, true, false, 11},
-      {"ComboBox2", "QComboBox", nullptr, {104, 184, 33, 19}, {}, {"0", "1", "2", "3", "4"}, "2", true, true, true, 11},
-      {"Label2", "pixtile::TLabel", nullptr, {24, 208, 89, 11}, "TD HEIGHT/WIDTH", {}, {}, true, true, false, 11},
-      {"ComboBox3", "QComboBox", nullptr, {120, 208, 33, 19}, {}, {"1", "2", "3", "4", "6", "8"}, "2", true, true, true,
-       11},
-      {"RadioButton2", "QRadioButton", nullptr, {8, 240, 121, 17}, "テキストで表示する。", {}, "checked", true, true,
-       true, 11},
-      {"Label3", "pixtile::TLabel", nullptr, {24, 264, 52, 11}, "FONT SIZE", {}, {}, true, true, false, 11},
-      {"ComboBox4", "QComboBox", nullptr, {80, 256, 33, 19}, {}, {"1", "2", "3", "4"}, "1", true, true, true, 11},
-      {"Label4", "pixtile::TLabel", nullptr, {24, 280, 28, 11}, "CHAR", {}, {}, true, true, false, 11},
-      {"Edit1", "QLineEdit", nullptr, {56, 280, 25, 20}, {}, {}, "●", true, true, true, 12},
-      {"Label5", "pixtile::TLabel", nullptr, {24, 304, 50, 11}, "BGCOLOR", {}, {}, true, true, false, 11},
-      {"ComboBox1", "QComboBox", nullptr, {80, 304, 65, 19}, {}, colours, "BLACK", true, true, true, 11},
-      {"Button1", "QPushButton", nullptr, {160, 280, 113, 41}, "ＨＴＭＬを作成", {}, {}, true, true, true, 12},
-      {"Panel1", "pixtile::TPanel", nullptr, {168, 160, 97, 97}, {}, {}, {}, true, true, false, 12},
-      {"Panel2", "pixtile::TPanel", "Panel1", {8, 32, 81, 33}, {}, {}, {}, true, true, false, 12},
-      {"Image1", "pixtile::TImage", "Panel2", {2, 2, 77, 29}, {}, {}, {}, true, true, false, 12},
-      {"Panel3", "pixtile::TPanel", nullptr, {0, 0, 280, 341}, {}, {}, {}, false, true, false, 12},
-      {"Memo1", "QPlainTextEdit", "Panel3", {1, 1, 278, 304}, {}, {}, {}, false, false, false, 11},
-      {"Label6", "pixtile::TLabel", "Panel3", {128, 320, 22, 12}, "戻る", {}, {}, false, true, false, 12},
+  // Each control as designed. Unless a row says otherwise a control lies on the client
+  // area, shows and is enabled, takes no focus and has the window's 12-pixel font.
+  struct Control {
+    const char* name = nullptr;
+    const char* className = nullptr;
+    const char* parent = nullptr;  // nullptr: the client area
+    QRect geometry{};
+    QString text{};
+    QStringList items{};
+    QString value{};
+    bool visible = true;
+    bool enabled = true;
+    bool focus = false;
+    int pixelSize = 12;
+  };
+  const Control controls[] = {
+      {.name = "Bevel1", .className = "pixtile::TBevel", .geometry = {8, 8, 265, 137}},
+      {.name = "DirectoryListBox1",
+       .className = "pixtile::TDirectoryListBox",
+       .geometry = {16, 16, 120, 97},
+       .items = folders << "sub",
+       .value = qtPath(temp_.path()),
+       .focus = true},
+      {.name = "DriveComboBox1",
+       .className = "pixtile::TDriveComboBox",
+       .geometry = {16, 120, 120, 18},
+       .items = itemsOf(&drives),
+       .value = drives.currentText(),
+       .focus = true},
+      {.name = "FileListBox1",
+       .className = "pixtile::TFileListBox",
+       .geometry = {144, 16, 120, 121},
+       .items = {"a.bmp", "B.BMP"},
+       .focus = true},
+      {.name = "RadioButton1",
+       .className = "QRadioButton",
+       .geometry = {8, 168, 121, 17},
+       .text = "テーブルで表示する。",
+       .value = "unchecked",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Label1",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 192, 70, 11},
+       .text = "CELLSPACING",
+       .pixelSize = 11},
+      {.name = "ComboBox2",
+       .className = "QComboBox",
+       .geometry = {104, 184, 33, 19},
+       .items = {"0", "1", "2", "3", "4"},
+       .value = "2",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Label2",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 208, 89, 11},
+       .text = "TD HEIGHT/WIDTH",
+       .pixelSize = 11},
+      {.name = "ComboBox3",
+       .className = "QComboBox",
+       .geometry = {120, 208, 33, 19},
+       .items = {"1", "2", "3", "4", "6", "8"},
+       .value = "2",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "RadioButton2",
+       .className = "QRadioButton",
+       .geometry = {8, 240, 121, 17},
+       .text = "テキストで表示する。",
+       .value = "checked",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Label3",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 264, 52, 11},
+       .text = "FONT SIZE",
+       .pixelSize = 11},
+      {.name = "ComboBox4",
+       .className = "QComboBox",
+       .geometry = {80, 256, 33, 19},
+       .items = {"1", "2", "3", "4"},
+       .value = "1",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Label4",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 280, 28, 11},
+       .text = "CHAR",
+       .pixelSize = 11},
+      {.name = "Edit1", .className = "QLineEdit", .geometry = {56, 280, 25, 20}, .value = "●", .focus = true},
+      {.name = "Label5",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 304, 50, 11},
+       .text = "BGCOLOR",
+       .pixelSize = 11},
+      {.name = "ComboBox1",
+       .className = "QComboBox",
+       .geometry = {80, 304, 65, 19},
+       .items = colours,
+       .value = "BLACK",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Button1",
+       .className = "QPushButton",
+       .geometry = {160, 280, 113, 41},
+       .text = "ＨＴＭＬを作成",
+       .focus = true},
+      {.name = "Panel1", .className = "pixtile::TPanel", .geometry = {168, 160, 97, 97}},
+      {.name = "Panel2", .className = "pixtile::TPanel", .parent = "Panel1", .geometry = {8, 32, 81, 33}},
+      {.name = "Image1", .className = "pixtile::TImage", .parent = "Panel2", .geometry = {2, 2, 77, 29}},
+      {.name = "Panel3", .className = "pixtile::TPanel", .geometry = {0, 0, 280, 341}, .visible = false},
+      {.name = "Memo1",
+       .className = "QPlainTextEdit",
+       .parent = "Panel3",
+       .geometry = {1, 1, 278, 304},
+       .visible = false,
+       .enabled = false,
+       .pixelSize = 11},
+      {.name = "Label6",
+       .className = "pixtile::TLabel",
+       .parent = "Panel3",
+       .geometry = {128, 320, 22, 12},
+       .text = "戻る",
+       .visible = false},
   };
 
   open();

@@ -14,30 +14,32 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
+#include <string>
 
 #include "conversion/page_writer.h"
 #include "platform/core/bitmap.h"
 
 class QAction;
 class QCloseEvent;
-class QComboBox;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace pixtile {
 
 class TBevel;
+class TButton;
+class TComboBox;
 class TDirectoryListBox;
 class TDriveComboBox;
+class TEdit;
 class TFileListBox;
 class TImage;
 class TLabel;
 class TPanel;
+class TRadioButton;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -47,6 +49,8 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // While the About panel covers the controls, Tab and Shift+Tab stay on it.
+  bool focusNextPrevChild(bool next) override;
 
 private:
   void FormCreate();
@@ -70,6 +74,9 @@ private:
   void createAboutPanel(QWidget* client);
   void createMenus();
   void setUpTabOrder();
+  // The About panel takes the keys while it shows and gives the focus back when it goes.
+  void showAbout();
+  void hideAbout();
 
   // File selection.
   TBevel* Bevel1 = nullptr;
@@ -78,19 +85,19 @@ private:
   TFileListBox* FileListBox1 = nullptr;
 
   // The two ways of drawing and their options.
-  QRadioButton* RadioButton1 = nullptr;
+  TRadioButton* RadioButton1 = nullptr;  // table page
   TLabel* Label1 = nullptr;
-  QComboBox* ComboBox2 = nullptr;
+  TComboBox* ComboBox2 = nullptr;  // CELLSPACING, table page
   TLabel* Label2 = nullptr;
-  QComboBox* ComboBox3 = nullptr;
-  QRadioButton* RadioButton2 = nullptr;
+  TComboBox* ComboBox3 = nullptr;  // TD HEIGHT/WIDTH, both sides of a table cell
+  TRadioButton* RadioButton2 = nullptr;  // text page
   TLabel* Label3 = nullptr;
-  QComboBox* ComboBox4 = nullptr;
+  TComboBox* ComboBox4 = nullptr;  // FONT SIZE, text page
   TLabel* Label4 = nullptr;
-  QLineEdit* Edit1 = nullptr;
+  TEdit* Edit1 = nullptr;  // CHAR, text page
   TLabel* Label5 = nullptr;
-  QComboBox* ComboBox1 = nullptr;
-  QPushButton* Button1 = nullptr;
+  TComboBox* ComboBox1 = nullptr;  // BGCOLOR, both pages
+  TButton* Button1 = nullptr;      // create the page
 
   // The preview: the well, the frame inside it, the picture inside the frame.
   TPanel* Panel1 = nullptr;
@@ -101,6 +108,9 @@ private:
   TPanel* Panel3 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   TLabel* Label6 = nullptr;
+  QAction* aboutBack_ = nullptr;  // Esc on the panel, as a click on Label6
+  // The control that had the focus when the panel came up.
+  QPointer<QWidget> focusBeforeAbout_;
 
   QMenuBar* MainMenu1 = nullptr;
   QMenu* File1 = nullptr;
@@ -110,9 +120,10 @@ private:
 
   // The held picture, from FormCreate to FormClose.
   std::unique_ptr<TBitmap> SourceBitmap;
-  // The file SourceBitmap was last loaded from; empty while it holds the start-up
-  // picture. A selected file other than this one is a file whose load failed.
-  QString loadedFile_;
+  // The file SourceBitmap was last loaded from, in the file system's bytes; empty while
+  // it holds the start-up picture. A selected file other than this one is a file whose
+  // load failed.
+  std::string loadedFile_;
 };
 
 }  // namespace pixtile

@@ -1,15 +1,21 @@
 #include "platform/widgets/file_controls.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/widgets/drives.h"
+#include "platform/widgets/edit_boxes.h"
 
 namespace pixtile {
 namespace {
@@ -51,7 +57,9 @@ QIcon folderGlyph(bool open) {
   return QIcon(pixmap);
 }
 
-// Draws list items at a fixed height, each indented by its level in steps.
+// Draws list items at a fixed height, each indented by its level in steps, and the
+// focus as a dotted rectangle around the current item whenever the list has it: the
+// style would show it only once the keyboard has been used, or not at all.
 class ListItemDelegate : public QStyledItemDelegate {
 public:
   ListItemDelegate(int itemHeight, QObject* parent) : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
@@ -59,7 +67,11 @@ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem indented(option);
     indented.rect.setLeft(option.rect.left() + indent(index));
+    indented.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, indented, index);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+      drawFocus(painter, indented);
+    }
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -69,6 +81,18 @@ public:
 private:
   static int indent(const QModelIndex& index) {
     return index.data(TDirectoryListBox::kLevelRole).toInt() * kIndentStep;
+  }
+
+  // In the item's text colour, which stands out on the selection's colour as well as
+  // on the list's.
+  static void drawFocus(QPainter* painter, const QStyleOptionViewItem& item) {
+    const QPalette::ColorGroup group = item.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorRole role = item.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setPen(QPen(item.palette.color(group, role), 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(item.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
   }
 
   int itemHeight_;
@@ -83,7 +107,32 @@ void setUpList(QListWidget& list, int itemHeight) {
   list.setItemDelegate(new ListItemDelegate(itemHeight, &list));
 }
 
+// How a file's name shows: as UTF-8, the file system's usual encoding, or failing that
+// as Shift_JIS (code page 932), the tool's own, in which names from Japanese archives
+// come; past both, with a stand-in for each byte that neither can read.
+QString shownName(const std::string& name) {
+  const QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString shown = utf8(bytes);
+  if (!utf8.hasError()) {
+    return shown;
+  }
+  QStringDecoder shiftJis("CP932");
+  if (shiftJis.isValid()) {
+    QString japanese = shiftJis(bytes);
+    if (!shiftJis.hasError()) {
+      return japanese;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
+
+void TDriveComboBox::showPopup() {
+  widenListToItems(*this);
+  QComboBox::showPopup();
+}
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
   const QStringList roots = driveRoots(mountedFileSystems());
@@ -123,6 +172,9 @@ void TDirectoryListBox::showFolder(const QString& path) {
     folder = parent;
   }
   QStringList subfolders = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  // Qt also lists links to what is neither a file nor a folder (a device, a pipe);
+  // only folders are kept, whether reached through a link or not.
+  subfolders.removeIf([this](const QString& name) { return !QFileInfo(QDir(directory_).filePath(name)).isDir(); });
   sortNames(subfolders);
 
   clear();
@@ -172,14 +224,14 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     // selected file is a click.
     if (!selectedItems().isEmpty()) {
       selectedByPress_ = true;
-      emit fileClicked(fileName());
+      emit fileClicked();
     }
   });
   // A click on the file already selected is a click too (the user may have changed
   // the file since), but a press that selected the file has already raised one.
   connect(this, &QListWidget::itemClicked, this, [this] {
     if (!selectedByPress_ && !selectedItems().isEmpty()) {
-      emit fileClicked(fileName());
+      emit fileClicked();
     }
   });
 }
@@ -187,6 +239,13 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
   selectedByPress_ = false;
   QListWidget::mousePressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+  // Ctrl with a click or Space would take the selected file out of the selection.
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
 }
 
 void TFileListBox::setDirectory(const QString& path) {
@@ -199,17 +258,53 @@ void TFileListBox::setMask(const QString& mask) {
   list();
 }
 
-QString TFileListBox::fileName() const {
+std::string TFileListBox::fileName() const {
   const QList<QListWidgetItem*> selected = selectedItems();
-  return selected.isEmpty() ? QString() : QDir(directory_).filePath(selected.first()->text());
+  if (selected.isEmpty()) {
+    return {};
+  }
+  std::string path = QFile::encodeName(directory_).toStdString();
+  if (!path.ends_with('/')) {
+    path += '/';
+  }
+  return path + selected.first()->data(kNameRole).toByteArray().toStdString();
 }
 
 void TFileListBox::list() {
-  // Name filters match without regard to case unless told otherwise.
-  QStringList names = QDir(directory_).entryList({mask_}, QDir::Files);
-  sortNames(names);
+  // Read with the file system's own bytes: Qt's listing leaves out names that are not
+  // UTF-8, and its names could not open those files again.
+  struct Entry {
+    QString shown;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(QFile::encodeName(directory_).toStdString(), error), end;
+       !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    std::error_code ignored;
+    // Hidden files are left out; a link counts as what it leads to.
+    if (name.starts_with('.') || !it->is_regular_file(ignored)) {
+      continue;
+    }
+    QString shown = shownName(name);
+    if (QDir::match(mask_, shown)) {
+      entries.push_back({std::move(shown), std::move(name)});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int folded = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
+    if (folded != 0) {
+      return folded < 0;
+    }
+    const int exact = QString::compare(a.shown, b.shown, Qt::CaseSensitive);
+    return exact != 0 ? exact < 0 : a.name < b.name;
+  });
   clear();
-  addItems(names);
+  for (const Entry& entry : entries) {
+    auto* item = new QListWidgetItem(entry.shown, this);
+    item->setData(kNameRole, QByteArray::fromStdString(entry.name));
+  }
   // clear() leaves no current item, so nothing is selected until the user picks one.
 }
 

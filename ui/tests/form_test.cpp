@@ -78,7 +78,7 @@ QString valueOf(const QWidget* widget) {
     return folders->directory();
   }
   if (const auto* files = qobject_cast<const TFileListBox*>(widget)) {
-    return files->fileName();
+    return QString::fromStdString(files->fileName());
   }
   if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
     return box->currentText();
@@ -196,19 +196,18 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
        .items = {"a.bmp", "B.BMP"},
        .focus = true},
       {.name = "RadioButton1",
-       .className = "QRadioButton",
+       .className = "pixtile::TRadioButton",
        .geometry = {8, 168, 121, 17},
        .text = "テーブルで表示する。",
        .value = "unchecked",
-       .focus = true,
-       .pixelSize = 11},
+       .pixelSize = 11},  // a tab stop only once checked
       {.name = "Label1",
        .className = "pixtile::TLabel",
        .geometry = {24, 192, 70, 11},
        .text = "CELLSPACING",
        .pixelSize = 11},
       {.name = "ComboBox2",
-       .className = "QComboBox",
+       .className = "pixtile::TComboBox",
        .geometry = {104, 184, 33, 19},
        .items = {"0", "1", "2", "3", "4"},
        .value = "2",
@@ -220,14 +219,14 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
        .text = "TD HEIGHT/WIDTH",
        .pixelSize = 11},
       {.name = "ComboBox3",
-       .className = "QComboBox",
+       .className = "pixtile::TComboBox",
        .geometry = {120, 208, 33, 19},
        .items = {"1", "2", "3", "4", "6", "8"},
        .value = "2",
        .focus = true,
        .pixelSize = 11},
       {.name = "RadioButton2",
-       .className = "QRadioButton",
+       .className = "pixtile::TRadioButton",
        .geometry = {8, 240, 121, 17},
        .text = "テキストで表示する。",
        .value = "checked",
@@ -239,7 +238,7 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
        .text = "FONT SIZE",
        .pixelSize = 11},
       {.name = "ComboBox4",
-       .className = "QComboBox",
+       .className = "pixtile::TComboBox",
        .geometry = {80, 256, 33, 19},
        .items = {"1", "2", "3", "4"},
        .value = "1",
@@ -250,21 +249,21 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
        .geometry = {24, 280, 28, 11},
        .text = "CHAR",
        .pixelSize = 11},
-      {.name = "Edit1", .className = "QLineEdit", .geometry = {56, 280, 25, 20}, .value = "●", .focus = true},
+      {.name = "Edit1", .className = "pixtile::TEdit", .geometry = {56, 280, 25, 20}, .value = "●", .focus = true},
       {.name = "Label5",
        .className = "pixtile::TLabel",
        .geometry = {24, 304, 50, 11},
        .text = "BGCOLOR",
        .pixelSize = 11},
       {.name = "ComboBox1",
-       .className = "QComboBox",
+       .className = "pixtile::TComboBox",
        .geometry = {80, 304, 65, 19},
        .items = colours,
        .value = "BLACK",
        .focus = true,
        .pixelSize = 11},
       {.name = "Button1",
-       .className = "QPushButton",
+       .className = "pixtile::TButton",
        .geometry = {160, 280, 113, 41},
        .text = "ＨＴＭＬを作成",
        .focus = true},
@@ -322,11 +321,11 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
 }
 
 TEST_F(TForm1Test, TabGoesThroughTheControlsInTheDesignsOrder) {
-  // The order as set: every control that Tab can reach, from the first one round.
+  // The order as set: every control that can take the focus, from the first one round.
   QWidget* first = control("FileListBox1");
   QStringList chain;
   for (QWidget* widget = first;;) {
-    if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->objectName().isEmpty()) {
+    if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty()) {
       chain.append(widget->objectName());
     }
     widget = widget->nextInFocusChain();
@@ -337,9 +336,9 @@ TEST_F(TForm1Test, TabGoesThroughTheControlsInTheDesignsOrder) {
   EXPECT_EQ(chain, (QStringList{"FileListBox1", "DirectoryListBox1", "DriveComboBox1", "RadioButton1", "RadioButton2",
                                 "Button1", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit1", "Memo1"}));
 
-  // The keys themselves, from the focus the window opens with. The two radio buttons
-  // are one stop, as a group is (the arrow keys move between them), and the memo is
-  // out of reach while the About panel is hidden.
+  // The keys themselves, from the focus the window opens with. Of the two radio
+  // buttons only the checked one is a stop (the arrow keys move between them), and the
+  // memo is out of reach while the About panel is hidden.
   open();
   QStringList visited;
   for (int press = 0; press < 11; ++press) {
@@ -348,7 +347,7 @@ TEST_F(TForm1Test, TabGoesThroughTheControlsInTheDesignsOrder) {
     visited.append(focused->objectName());
     QTest::keyClick(focused, Qt::Key_Tab);
   }
-  EXPECT_EQ(visited, (QStringList{"FileListBox1", "DirectoryListBox1", "DriveComboBox1", "RadioButton1", "Button1",
+  EXPECT_EQ(visited, (QStringList{"FileListBox1", "DirectoryListBox1", "DriveComboBox1", "RadioButton2", "Button1",
                                   "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit1", "FileListBox1"}));
 }
 

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/widgets/file_controls.h"
 #include "testing/qt_test_support.h"
@@ -182,34 +184,34 @@ TEST_F(TFileListBoxTest, ListsMatchingFilesWithoutRegardToCaseAndNothingSelected
   list_.setDirectory(qtPath(temp_.path()));
   EXPECT_EQ(texts(list_), (QStringList{"a.bmp", "B.BMP", "c.Bmp", "G.bmp"}));
   EXPECT_TRUE(list_.selectedItems().isEmpty());
-  EXPECT_EQ(list_.fileName(), QString());
+  EXPECT_EQ(list_.fileName(), "");
   EXPECT_EQ(list_.visualItemRect(list_.item(0)).height(), 12);
 }
 
 TEST_F(TFileListBoxTest, SelectingAFileByMouseOrKeyboardRaisesClick) {
   list_.setDirectory(qtPath(temp_.path()));
-  QSignalSpy clicks(&list_, &TFileListBox::fileClicked);
+  // The file selected at each click.
+  std::vector<std::string> clicks;
+  QObject::connect(&list_, &TFileListBox::fileClicked, [&] { clicks.push_back(list_.fileName()); });
 
   QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(list_.item(1)).center());
-  EXPECT_EQ(list_.fileName(), qtPath(temp_.path() / "B.BMP"));
+  EXPECT_EQ(list_.fileName(), (temp_.path() / "B.BMP").string());
   QTest::keyClick(&list_, Qt::Key_Down);
-  EXPECT_EQ(list_.fileName(), qtPath(temp_.path() / "c.Bmp"));
+  EXPECT_EQ(list_.fileName(), (temp_.path() / "c.Bmp").string());
   // A click on the file already selected is one more click, so that a file changed
   // since can be read again.
   QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(list_.item(2)).center());
-  ASSERT_EQ(clicks.count(), 3);
-  EXPECT_EQ(clicks.at(0).at(0).toString(), qtPath(temp_.path() / "B.BMP"));
-  EXPECT_EQ(clicks.at(1).at(0).toString(), qtPath(temp_.path() / "c.Bmp"));
-  EXPECT_EQ(clicks.at(2).at(0).toString(), qtPath(temp_.path() / "c.Bmp"));
+  EXPECT_EQ(clicks, (std::vector<std::string>{(temp_.path() / "B.BMP").string(), (temp_.path() / "c.Bmp").string(),
+                                              (temp_.path() / "c.Bmp").string()}));
 
   // Another folder drops the selection without a click.
+  clicks.clear();
   list_.setDirectory(qtPath(temp_.path() / "empty"));
   EXPECT_EQ(list_.count(), 0);
-  EXPECT_EQ(list_.fileName(), QString());
-  EXPECT_EQ(clicks.count(), 3);
+  EXPECT_EQ(list_.fileName(), "");
   list_.setDirectory(qtPath(temp_.path()));
   EXPECT_TRUE(list_.selectedItems().isEmpty());
-  EXPECT_EQ(clicks.count(), 3);
+  EXPECT_TRUE(clicks.empty());
 }
 
 TEST(TFileListBoxStartTest, StartsWithTheCurrentFolder) {

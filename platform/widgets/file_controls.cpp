@@ -70,7 +70,7 @@ public:
     indented.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, indented, index);
     if (option.state.testFlag(QStyle::State_HasFocus)) {
-      drawFocus(painter, indented);
+      drawFocus(painter, option);
     }
   }
 
@@ -83,8 +83,8 @@ private:
     return index.data(TDirectoryListBox::kLevelRole).toInt() * kIndentStep;
   }
 
-  // In the item's text colour, which stands out on the selection's colour as well as
-  // on the list's.
+  // Round the whole row, in the item's text colour, which stands out on the
+  // selection's colour as well as on the list's.
   static void drawFocus(QPainter* painter, const QStyleOptionViewItem& item) {
     const QPalette::ColorGroup group = item.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
     const QPalette::ColorRole role = item.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
@@ -243,9 +243,10 @@ void TFileListBox::mousePressEvent(QMouseEvent* event) {
 
 QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,
                                                                    const QEvent* event) const {
-  // Ctrl with a click or Space would take the selected file out of the selection.
+  // Ctrl with a click or Space would take the selected file out of the selection, and
+  // a click below the last file would clear it.
   const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
-  return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
+  return !index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
 }
 
 void TFileListBox::setDirectory(const QString& path) {

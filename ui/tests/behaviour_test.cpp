@@ -577,6 +577,49 @@ TEST_F(WindowTest, PageIsWrittenUnderTheBusyCursor) {
   }
 }
 
+// The start-up picture has no moment to stop at: the hourglass is looked at as it comes
+// and goes, with what the preview holds at that moment.
+TEST(StartUpTest, StartUpPictureIsDrawnUnderTheBusyCursor) {
+  const testing::TempDir temp;
+  const testing::CurrentFolder inTemp(temp.path());
+  struct Moment {
+    bool busy;
+    Qt::CursorShape cursor;
+    QSize preview;  // the size of the picture Image1 holds
+    std::uint32_t rightmost = 0;
+    bool operator==(const Moment&) const = default;
+  };
+  std::vector<Moment> moments;
+  TApplication::instance().setBusyProbe([&](bool busy) {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    Moment moment{busy, cursor != nullptr ? cursor->shape() : Qt::ArrowCursor, {}};
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (const auto* image = window->findChild<TImage*>("Image1")) {
+        moment.preview = {image->picture().width(), image->picture().height()};
+        moment.rightmost = image->picture().pixel(76, 28);
+      }
+    }
+    moments.push_back(moment);
+  });
+  const TForm1 form;
+  TApplication::instance().setBusyProbe({});
+  // The ramp reaches the preview between the two: its right end is 76 green, 76 blue.
+  EXPECT_EQ(moments, (std::vector<Moment>{{true, Qt::WaitCursor, {0, 0}, 0},
+                                          {false, Qt::WaitCursor, {77, 29}, 76u << 8 | 76u << 16}}));
+}
+
+TEST_F(WindowTest, NoBusyCursorWhileAFileLoads) {
+  int shown = 0;
+  TApplication::instance().setBusyProbe([&](bool busy) { shown += busy ? 1 : 0; });
+  choose("wide.bmp");
+  choose("letter.bmp");
+  choose("small.bmp");
+  EXPECT_EQ(shown, 0);
+  press();  // the probe does see the writer's
+  EXPECT_EQ(shown, 1);
+  TApplication::instance().setBusyProbe({});
+}
+
 TEST_F(WindowTest, ThinAndEmptyPicturesGiveThinOrEmptyGrids) {
   writePicture(folder() / "row.bmp", 200, 1);
   writePicture(folder() / "column.bmp", 1, 200);

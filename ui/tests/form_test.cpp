@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -489,6 +490,24 @@ TEST_F(TForm1Test, OptionBoxesTakeTypedValuesWithoutAddingThem) {
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(box->currentText(), "7");
     EXPECT_EQ(itemsOf(box), items);
+  }
+}
+
+TEST_F(TForm1Test, DropDownListsShowEveryItemWhole) {
+  open();
+  for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "DriveComboBox1"}) {
+    SCOPED_TRACE(name);
+    auto* box = control<QComboBox>(name);
+    box->showPopup();
+    const QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    // The list may be wider than its box, never narrower.
+    EXPECT_GE(list->window()->width(), box->width());
+    for (int row = 0; row < box->count(); ++row) {
+      const QModelIndex item = list->model()->index(row, 0);
+      EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(item).width()) << box->itemText(row).toStdString();
+    }
+    box->hidePopup();
   }
 }
 

@@ -86,8 +86,10 @@ private:
   // Round the whole row, in the item's text colour, which stands out on the
   // selection's colour as well as on the list's.
   static void drawFocus(QPainter* painter, const QStyleOptionViewItem& item) {
-    const QPalette::ColorGroup group = item.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
-    const QPalette::ColorRole role = item.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    const QPalette::ColorGroup group =
+        item.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorRole role =
+        item.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
     painter->save();
     painter->setPen(QPen(item.palette.color(group, role), 1, Qt::DotLine));
     painter->setBrush(Qt::NoBrush);

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -102,24 +103,23 @@ std::string corePage(const fs::path& picture, Page page, const conversion::PageO
   return testing::readFile(conversion::pagePathFor(input.sourcePath));
 }
 
-// Where two pages first differ, line by line; empty when they are the same. Pages run
-// to thousands of lines, so a failure shows only the lines that matter.
+// Where two pages first differ: that line of each; empty when they are the same. Pages
+// run to thousands of lines, so a failure shows only the line that matters.
 std::string pageDifference(const std::string& actual, const std::string& expected) {
   if (actual == expected) {
     return {};
   }
-  std::size_t start = 0;
-  for (int line = 1;; ++line) {
-    const std::size_t actualEnd = actual.find('\n', start);
-    const std::size_t expectedEnd = expected.find('\n', start);
-    const std::string a = actual.substr(start, actualEnd == std::string::npos ? actualEnd : actualEnd - start + 1);
-    const std::string e = expected.substr(start, expectedEnd == std::string::npos ? expectedEnd : expectedEnd - start + 1);
-    if (a != e || actualEnd == std::string::npos) {
-      return "line " + std::to_string(line) + ": " + ::testing::PrintToString(a) + " instead of " +
-             ::testing::PrintToString(e);
-    }
-    start = actualEnd + 1;
-  }
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin());
+  // Just after the line end before the first difference; rfind's npos + 1 is 0.
+  const std::size_t lineStart = at == 0 ? 0 : actual.rfind('\n', at - 1) + 1;
+  const auto lineOf = [&](const std::string& page) {
+    const std::size_t end = page.find('\n', lineStart);
+    return page.substr(lineStart, end == std::string::npos ? std::string::npos : end + 1 - lineStart);
+  };
+  const auto number = std::count(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n') + 1;
+  return "line " + std::to_string(number) + ": " + ::testing::PrintToString(lineOf(actual)) + " instead of " +
+         ::testing::PrintToString(lineOf(expected));
 }
 
 class WindowTest : public ::testing::Test {
@@ -462,7 +462,8 @@ TEST_F(KeyboardTest, OptionBoxesKeepTheTextAsTypedWithoutCompletingIt) {
   enter("ComboBox3");
   type("6px");
   press();
-  EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::table, {.bgColor = "teal", .cellSpacing = "1 ", .cellSize = "6px"})), "");
+  const conversion::PageOptions tableOptions{.bgColor = "teal", .cellSpacing = "1 ", .cellSize = "6px"};
+  EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::table, tableOptions)), "");
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
 }
 
@@ -481,7 +482,8 @@ TEST_F(KeyboardTest, PastedTextKeepsItsFirstLineAsTheOneLineBoxesDo) {
   QGuiApplication::clipboard()->setText("OW\rSN");
   key(Qt::Key_V, Qt::ControlModifier);
   press();
-  EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::text, {.bgColor = "SNOWOW", .fontSize = "3", .character = "■"})), "");
+  const conversion::PageOptions pasted{.bgColor = "SNOWOW", .fontSize = "3", .character = "■"};
+  EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::text, pasted)), "");
 }
 
 TEST_F(KeyboardTest, TabStopsAtTheCheckedRadioButtonOnly) {
@@ -518,8 +520,8 @@ TEST_F(KeyboardTest, AboutPanelTakesTheKeysWhileShownAndEscClosesIt) {
   ASSERT_TRUE(about->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), about);
   // Nothing typed now reaches a control under the panel, however the focus might move.
-  for (const int pressed : {int(Qt::Key_Tab), int(Qt::Key_5), int(Qt::Key_Space), int(Qt::Key_Backtab), int(Qt::Key_Down),
-                            int(Qt::Key_Return), int(Qt::Key_Tab), int(Qt::Key_Tab), int(Qt::Key_X)}) {
+  for (const int pressed : {Qt::Key_Tab, Qt::Key_5, Qt::Key_Space, Qt::Key_Backtab, Qt::Key_Down, Qt::Key_Return,
+                            Qt::Key_Tab, Qt::Key_Tab, Qt::Key_X}) {
     key(pressed);
     EXPECT_EQ(QApplication::focusWidget(), about);
   }
@@ -671,7 +673,8 @@ TEST_F(WindowTest, FileNamesThatAreNotUtf8AreListedLoadedAndNameTheirPage) {
     EXPECT_EQ(control<TFileListBox>("FileListBox1")->fileName(), (folder() / n.name).string());
     EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
     press();
-    EXPECT_EQ(pageDifference(testing::readFile(folder() / (n.name + ".htm")), corePage(folder() / n.name, Page::text, {})), "");
+    const std::string written = testing::readFile(folder() / (n.name + ".htm"));
+    EXPECT_EQ(pageDifference(written, corePage(folder() / n.name, Page::text, {})), "");
   }
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
 }

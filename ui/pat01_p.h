@@ -9,6 +9,8 @@
 //   drive --DriveComboBox1Change--> directory --DirectoryListBox1Change--> file list
 //   file chosen --FileListBox1Click--> SourceBitmap loaded, frame fitted, preview copy
 //   Button1 --Button1Click--> ToTable or ToText --> the page beside the picture
+//   Help, About --About1Click--> Panel3, which holds the focus and the keys until a
+//   click on it or on Label6, or Esc, hides it and gives the focus back
 // Every handler runs behind the application's guard (platform/widgets/application.h):
 // none catches an error, and whatever escapes one is shown in the error box.
 #pragma once

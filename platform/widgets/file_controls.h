@@ -7,7 +7,8 @@
 //   TFileListBox       setDirectory() fileName()   --fileClicked-->
 //
 // Which mounted file systems count as drives is drives.h's rule. Paths are Qt's, with
-// "/" between folders.
+// "/" between folders, but for the file list's fileName(): the file system's own bytes,
+// which open the file whatever its name's encoding.
 #pragma once
 
 #include <QComboBox>

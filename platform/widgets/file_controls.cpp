@@ -131,11 +131,6 @@ QString shownName(const std::string& name) {
 
 }  // namespace
 
-void TDriveComboBox::showPopup() {
-  widenListToItems(*this);
-  QComboBox::showPopup();
-}
-
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
   const QStringList roots = driveRoots(mountedFileSystems());
   for (const QString& root : roots) {
@@ -146,6 +141,11 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 QString TDriveComboBox::drive() const { return currentData().toString(); }
+
+void TDriveComboBox::showPopup() {
+  widenListToItems(*this);
+  QComboBox::showPopup();
+}
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QListWidget(parent), openFolder_(folderGlyph(true)), closedFolder_(folderGlyph(false)) {

@@ -32,7 +32,7 @@
 #include "bench/large_pictures.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/file_controls.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 #include "ui/pat01_p.h"
 
 namespace pixtile {

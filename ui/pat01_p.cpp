@@ -2,17 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTextDocument>
 #include <QWindow>
@@ -23,6 +19,8 @@
 #include "conversion/sampling_grid.h"
 #include "platform/core/error.h"
 #include "platform/widgets/application.h"
+#include "platform/widgets/buttons.h"
+#include "platform/widgets/edit_boxes.h"
 #include "platform/widgets/file_controls.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
@@ -103,11 +101,9 @@ TLabel* placeLabel(QWidget* parent, const char* name, int left, int top, int wid
 
 // An option box: a list to pick from and an edit field to type any other value in,
 // which is taken as it stands and never added to the list.
-QComboBox* placeOptionBox(QWidget* parent, const char* name, int left, int top, int width, int height,
+TComboBox* placeOptionBox(QWidget* parent, const char* name, int left, int top, int width, int height,
                           const QStringList& items, const QString& initial) {
-  auto* box = place<QComboBox>(parent, name, left, top, width, height);
-  box->setEditable(true);
-  box->setInsertPolicy(QComboBox::NoInsert);
+  auto* box = place<TComboBox>(parent, name, left, top, width, height);
   box->addItems(items);
   box->setCurrentIndex(static_cast<int>(items.indexOf(initial)));
   setPixelSize(box, kOptionFontSize);
@@ -202,7 +198,7 @@ void TForm1::createControls(QWidget* client) {
   setPixelSize(FileListBox1, kFileFontSize);
   FileListBox1->setMask(QStringLiteral("*.bmp"));
 
-  RadioButton1 = place<QRadioButton>(client, "RadioButton1", 8, 168, 121, 17);
+  RadioButton1 = place<TRadioButton>(client, "RadioButton1", 8, 168, 121, 17);
   RadioButton1->setText(QStringLiteral("テーブルで表示する。"));
   setPixelSize(RadioButton1, kOptionFontSize);
   Label1 = placeLabel(client, "Label1", 24, 192, 70, 11, QStringLiteral("CELLSPACING"), kOptionFontSize);
@@ -217,7 +213,7 @@ void TForm1::createControls(QWidget* client) {
                              QStringLiteral("2"));
 
   // Both radio buttons are children of the client area, which makes them one group.
-  RadioButton2 = place<QRadioButton>(client, "RadioButton2", 8, 240, 121, 17);
+  RadioButton2 = place<TRadioButton>(client, "RadioButton2", 8, 240, 121, 17);
   RadioButton2->setText(QStringLiteral("テキストで表示する。"));
   RadioButton2->setChecked(true);
   setPixelSize(RadioButton2, kOptionFontSize);
@@ -226,13 +222,13 @@ void TForm1::createControls(QWidget* client) {
                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
                              QStringLiteral("1"));
   Label4 = placeLabel(client, "Label4", 24, 280, 28, 11, QStringLiteral("CHAR"), kOptionFontSize);
-  Edit1 = place<QLineEdit>(client, "Edit1", 56, 280, 25, 20);
+  Edit1 = place<TEdit>(client, "Edit1", 56, 280, 25, 20);
   Edit1->setText(QStringLiteral("●"));
 
   Label5 = placeLabel(client, "Label5", 24, 304, 50, 11, QStringLiteral("BGCOLOR"), kOptionFontSize);
   ComboBox1 = placeOptionBox(client, "ComboBox1", 80, 304, 65, 19, colourNames(), QStringLiteral("BLACK"));
 
-  Button1 = place<QPushButton>(client, "Button1", 160, 280, 113, 41);
+  Button1 = place<TButton>(client, "Button1", 160, 280, 113, 41);
   Button1->setText(QStringLiteral("ＨＴＭＬを作成"));
 
   Panel1 = place<TPanel>(client, "Panel1", 168, 160, 97, 97);
@@ -256,6 +252,11 @@ void TForm1::createAboutPanel(QWidget* client) {
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setPixelSize(Memo1, kOptionFontSize);
   Label6 = placeLabel(Panel3, "Label6", 128, 320, 22, 12, QStringLiteral("戻る"), kWindowFontSize);
+  // The panel has the focus while it shows, so Esc reaches it there.
+  aboutBack_ = new QAction(Panel3);
+  aboutBack_->setShortcut(Qt::Key_Escape);
+  aboutBack_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  Panel3->addAction(aboutBack_);
 }
 
 void TForm1::createMenus() {
@@ -291,11 +292,32 @@ void TForm1::connectHandlers() {
   connectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
   connectHandler(Panel3, &TPanel::clicked, this, &TForm1::Panel3Click);
   connectHandler(Label6, &TLabel::clicked, this, &TForm1::Label6Click);
+  connectHandler(aboutBack_, &QAction::triggered, this, &TForm1::Label6Click);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   runHandler(this, [this] { FormClose(); });
   event->accept();
+}
+
+bool TForm1::focusNextPrevChild(bool next) {
+  return Panel3->isVisible() || QMainWindow::focusNextPrevChild(next);
+}
+
+void TForm1::showAbout() {
+  // Shown again while it shows, it keeps the control it came from.
+  if (!Panel3->isVisible()) {
+    focusBeforeAbout_ = focusWidget();
+  }
+  Panel3->show();
+  Panel3->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::hideAbout() {
+  Panel3->hide();
+  if (focusBeforeAbout_ != nullptr) {
+    focusBeforeAbout_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 // The start-up picture: a ramp from black on the left to dark cyan on the right, the
@@ -362,15 +384,15 @@ void TForm1::Exit1Click() {
 }
 
 void TForm1::About1Click() {
-  Panel3->show();
+  showAbout();
 }
 
 void TForm1::Panel3Click() {
-  Panel3->hide();
+  hideAbout();
 }
 
 void TForm1::Label6Click() {
-  Panel3->hide();
+  hideAbout();
 }
 
 void TForm1::ToTable() {
@@ -408,7 +430,7 @@ conversion::ConversionInput TForm1::conversionInput(const conversion::Picture& p
 }
 
 std::string TForm1::selectedFile() const {
-  return FileListBox1->fileName().toStdString();
+  return FileListBox1->fileName();
 }
 
 }  // namespace pixtile

@@ -11,11 +11,14 @@
 //               frame and the grid; the preview shows the picture on the grid
 //   Button1 --Button1Click--> ToTable or ToText: the writer writes the preview's
 //               picture on that grid --> the page beside the picture
+//   Help, About --About1Click--> Panel3, which holds the focus and the keys until a
+//   click on it or on Label6, or Esc, hides it and gives the focus back
 // Every handler runs behind the application's guard (platform/widgets/application.h):
 // none catches an error, and whatever escapes one is shown in the error box.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -24,23 +27,23 @@
 
 class QAction;
 class QCloseEvent;
-class QComboBox;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace pixtile {
 
 class TBevel;
+class TButton;
+class TComboBox;
 class TDirectoryListBox;
 class TDriveComboBox;
+class TEdit;
 class TFileListBox;
 class TImage;
 class TLabel;
 class TPanel;
+class TRadioButton;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -50,6 +53,8 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // While the About panel covers the controls, Tab and Shift+Tab stay on it.
+  bool focusNextPrevChild(bool next) override;
 
 private:
   void FormCreate();
@@ -77,6 +82,9 @@ private:
   void createAboutPanel(QWidget* client);
   void createMenus();
   void setUpTabOrder();
+  // The About panel takes the keys while it shows and gives the focus back when it goes.
+  void showAbout();
+  void hideAbout();
 
   // File selection.
   TBevel* Bevel1 = nullptr;
@@ -85,19 +93,19 @@ private:
   TFileListBox* FileListBox1 = nullptr;
 
   // The two ways of drawing and their options.
-  QRadioButton* RadioButton1 = nullptr;
+  TRadioButton* RadioButton1 = nullptr;  // the table page
   TLabel* Label1 = nullptr;
-  QComboBox* ComboBox2 = nullptr;
+  TComboBox* ComboBox2 = nullptr;        // CELLSPACING (table page)
   TLabel* Label2 = nullptr;
-  QComboBox* ComboBox3 = nullptr;
-  QRadioButton* RadioButton2 = nullptr;
+  TComboBox* ComboBox3 = nullptr;        // TD HEIGHT/WIDTH, both sides of a cell (table page)
+  TRadioButton* RadioButton2 = nullptr;  // the text page
   TLabel* Label3 = nullptr;
-  QComboBox* ComboBox4 = nullptr;
+  TComboBox* ComboBox4 = nullptr;        // FONT SIZE (text page)
   TLabel* Label4 = nullptr;
-  QLineEdit* Edit1 = nullptr;
+  TEdit* Edit1 = nullptr;                // CHAR, written once per cell (text page)
   TLabel* Label5 = nullptr;
-  QComboBox* ComboBox1 = nullptr;
-  QPushButton* Button1 = nullptr;
+  TComboBox* ComboBox1 = nullptr;        // BGCOLOR (both pages)
+  TButton* Button1 = nullptr;            // writes the chosen page
 
   // The preview: the well, the frame inside it, the picture inside the frame.
   TPanel* Panel1 = nullptr;
@@ -108,6 +116,9 @@ private:
   TPanel* Panel3 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   TLabel* Label6 = nullptr;
+  QAction* aboutBack_ = nullptr;  // Esc on the panel, as a click on Label6
+  // The control that had the focus when the panel came up.
+  QPointer<QWidget> focusBeforeAbout_;
 
   QMenuBar* MainMenu1 = nullptr;
   QMenu* File1 = nullptr;

@@ -38,6 +38,12 @@ int TApplication::run() {
   return QApplication::exec();
 }
 
+void TApplication::busyChanged(bool busy) noexcept {
+  if (theApplication != nullptr && theApplication->busyProbe_) {
+    theApplication->busyProbe_(busy);
+  }
+}
+
 void TApplication::showError(const std::exception& error, QWidget* owner) {
   const QString message = QString::fromUtf8(error.what()) + QLatin1Char('.');
   if (errorSink_) {

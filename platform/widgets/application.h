@@ -47,10 +47,18 @@ public:
   using ErrorSink = std::function<void(const QString& message)>;
   void setErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
 
+  // Tests look at the window while the hourglass shows: the probe is called just after
+  // a BusyCursor has shown it (true) and just before it goes (false). Empty: none.
+  using BusyProbe = std::function<void(bool busy)>;
+  void setBusyProbe(BusyProbe probe) { busyProbe_ = std::move(probe); }
+  // What BusyCursor tells; nothing happens without an application object or a probe.
+  static void busyChanged(bool busy) noexcept;
+
 private:
   QApplication qt_;
   QString title_;
   ErrorSink errorSink_;
+  BusyProbe busyProbe_;
 };
 
 // Runs handler; whatever it throws is shown in the error box over owner's window.
@@ -75,8 +83,14 @@ void connectHandler(Sender* sender, Signal signal, Receiver* receiver, void (Rec
 
 class BusyCursor {
 public:
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TApplication::busyChanged(true);
+  }
+  ~BusyCursor() {
+    TApplication::busyChanged(false);
+    QApplication::restoreOverrideCursor();
+  }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 };

@@ -1,14 +1,21 @@
 #include "platform/widgets/file_controls.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
-#include <QStorageInfo>
+#include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/drives.h"
+#include "platform/widgets/edit_boxes.h"
 
 namespace pixtile {
 namespace {
@@ -27,62 +34,6 @@ void sortNames(QStringList& names) {
 }
 
 QString absoluteClean(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
-// A mount point counts as a drive when it holds files of its own: a file system on a
-// block device or a network share. Kernel views (proc, sysfs, cgroup), memory file
-// systems and packaged read-only images would only crowd the list. Every Windows
-// volume is a drive.
-bool isDrive(const QStorageInfo& volume) {
-#ifdef Q_OS_WIN
-  return volume.isValid() && volume.isReady();
-#else
-  if (!volume.isValid() || !volume.isReady()) {
-    return false;
-  }
-  const QByteArray type = volume.fileSystemType();
-  static const QByteArrayList kNetworkTypes = {"nfs", "nfs4", "cifs", "smb3"};
-  if (kNetworkTypes.contains(type)) {
-    return true;
-  }
-  return volume.device().startsWith("/dev/") && type != "squashfs";
-#endif
-}
-
-QStringList driveRoots() {
-  QStringList roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    // Containers bind single files (/etc/hosts) as mounts; only folders are drives.
-    if (isDrive(volume) && QFileInfo(volume.rootPath()).isDir()) {
-      roots.append(absoluteClean(volume.rootPath()));
-    }
-  }
-#ifndef Q_OS_WIN
-  // The root is always there, whatever it is mounted from (an overlay in a container).
-  roots.append(QDir::rootPath());
-#endif
-  roots.sort();
-  roots.removeDuplicates();
-  return roots;
-}
-
-bool liesOn(const QString& path, const QString& root) {
-  if (root.endsWith(u'/')) {
-    return path.startsWith(root);
-  }
-  return path == root || path.startsWith(root + u'/');
-}
-
-// The drive a folder lies on: the deepest drive root above it, or the first drive when
-// none is (a path on no listed drive).
-QString driveHolding(const QString& path, const QStringList& roots) {
-  QString holding;
-  for (const QString& root : roots) {
-    if (liesOn(path, root) && root.size() > holding.size()) {
-      holding = root;
-    }
-  }
-  return holding.isEmpty() && !roots.isEmpty() ? roots.first() : holding;
-}
 
 // A folder glyph, drawn rather than taken from the desktop theme so that it looks the
 // same everywhere: a tabbed folder, closed, or open with its front flap tipped forward.
@@ -106,7 +57,9 @@ QIcon folderGlyph(bool open) {
   return QIcon(pixmap);
 }
 
-// Draws list items at a fixed height, each indented by its level in steps.
+// Draws list items at a fixed height, each indented by its level in steps, and the
+// focus as a dotted rectangle around the current item whenever the list has it: the
+// style would show it only once the keyboard has been used, or not at all.
 class ListItemDelegate : public QStyledItemDelegate {
 public:
   ListItemDelegate(int itemHeight, QObject* parent) : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
@@ -114,7 +67,11 @@ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem indented(option);
     indented.rect.setLeft(option.rect.left() + indent(index));
+    indented.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, indented, index);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+      drawFocus(painter, option);
+    }
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -124,6 +81,20 @@ public:
 private:
   static int indent(const QModelIndex& index) {
     return index.data(TDirectoryListBox::kLevelRole).toInt() * kIndentStep;
+  }
+
+  // Round the whole row, in the item's text colour, which stands out on the
+  // selection's colour as well as on the list's.
+  static void drawFocus(QPainter* painter, const QStyleOptionViewItem& item) {
+    const QPalette::ColorGroup group =
+        item.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorRole role =
+        item.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setPen(QPen(item.palette.color(group, role), 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(item.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
   }
 
   int itemHeight_;
@@ -138,10 +109,30 @@ void setUpList(QListWidget& list, int itemHeight) {
   list.setItemDelegate(new ListItemDelegate(itemHeight, &list));
 }
 
+// How a file's name shows: as UTF-8, the file system's usual encoding, or failing that
+// as Shift_JIS (code page 932), the tool's own, in which names from Japanese archives
+// come; past both, with a stand-in for each byte that neither can read.
+QString shownName(const std::string& name) {
+  const QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString shown = utf8(bytes);
+  if (!utf8.hasError()) {
+    return shown;
+  }
+  QStringDecoder shiftJis("CP932");
+  if (shiftJis.isValid()) {
+    QString japanese = shiftJis(bytes);
+    if (!shiftJis.hasError()) {
+      return japanese;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
-  const QStringList roots = driveRoots();
+  const QStringList roots = driveRoots(mountedFileSystems());
   for (const QString& root : roots) {
     addItem(QDir::toNativeSeparators(root), root);
   }
@@ -150,6 +141,11 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 QString TDriveComboBox::drive() const { return currentData().toString(); }
+
+void TDriveComboBox::showPopup() {
+  widenListToItems(*this);
+  QComboBox::showPopup();
+}
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QListWidget(parent), openFolder_(folderGlyph(true)), closedFolder_(folderGlyph(false)) {
@@ -178,6 +174,9 @@ void TDirectoryListBox::showFolder(const QString& path) {
     folder = parent;
   }
   QStringList subfolders = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  // Qt also lists links to what is neither a file nor a folder (a device, a pipe);
+  // only folders are kept, whether reached through a link or not.
+  subfolders.removeIf([this](const QString& name) { return !QFileInfo(QDir(directory_).filePath(name)).isDir(); });
   sortNames(subfolders);
 
   clear();
@@ -201,7 +200,7 @@ void TDirectoryListBox::showFolder(const QString& path) {
 void TDirectoryListBox::setDrive(const QString& root) {
   const QString drive = absoluteClean(root);
   const QString current = QDir::currentPath();
-  setDirectory(driveHolding(current, driveRoots()) == drive ? current : drive);
+  setDirectory(driveHolding(current, driveRoots(mountedFileSystems())) == drive ? current : drive);
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
@@ -227,14 +226,14 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     // selected file is a click.
     if (!selectedItems().isEmpty()) {
       selectedByPress_ = true;
-      emit fileClicked(fileName());
+      emit fileClicked();
     }
   });
   // A click on the file already selected is a click too (the user may have changed
   // the file since), but a press that selected the file has already raised one.
   connect(this, &QListWidget::itemClicked, this, [this] {
     if (!selectedByPress_ && !selectedItems().isEmpty()) {
-      emit fileClicked(fileName());
+      emit fileClicked();
     }
   });
 }
@@ -242,6 +241,14 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
   selectedByPress_ = false;
   QListWidget::mousePressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+  // Ctrl with a click or Space would take the selected file out of the selection, and
+  // a click below the last file would clear it.
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  return !index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
 }
 
 void TFileListBox::setDirectory(const QString& path) {
@@ -254,17 +261,53 @@ void TFileListBox::setMask(const QString& mask) {
   list();
 }
 
-QString TFileListBox::fileName() const {
+std::string TFileListBox::fileName() const {
   const QList<QListWidgetItem*> selected = selectedItems();
-  return selected.isEmpty() ? QString() : QDir(directory_).filePath(selected.first()->text());
+  if (selected.isEmpty()) {
+    return {};
+  }
+  std::string path = QFile::encodeName(directory_).toStdString();
+  if (!path.ends_with('/')) {
+    path += '/';
+  }
+  return path + selected.first()->data(kNameRole).toByteArray().toStdString();
 }
 
 void TFileListBox::list() {
-  // Name filters match without regard to case unless told otherwise.
-  QStringList names = QDir(directory_).entryList({mask_}, QDir::Files);
-  sortNames(names);
+  // Read with the file system's own bytes: Qt's listing leaves out names that are not
+  // UTF-8, and its names could not open those files again.
+  struct Entry {
+    QString shown;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(QFile::encodeName(directory_).toStdString(), error), end;
+       !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    std::error_code ignored;
+    // Hidden files are left out; a link counts as what it leads to.
+    if (name.starts_with('.') || !it->is_regular_file(ignored)) {
+      continue;
+    }
+    QString shown = shownName(name);
+    if (QDir::match(mask_, shown)) {
+      entries.push_back({std::move(shown), std::move(name)});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int folded = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
+    if (folded != 0) {
+      return folded < 0;
+    }
+    const int exact = QString::compare(a.shown, b.shown, Qt::CaseSensitive);
+    return exact != 0 ? exact < 0 : a.name < b.name;
+  });
   clear();
-  addItems(names);
+  for (const Entry& entry : entries) {
+    auto* item = new QListWidgetItem(entry.shown, this);
+    item->setData(kNameRole, QByteArray::fromStdString(entry.name));
+  }
   // clear() leaves no current item, so nothing is selected until the user picks one.
 }
 

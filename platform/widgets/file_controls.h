@@ -6,15 +6,16 @@
 //   TDirectoryListBox  setDrive()     directory()  --directoryChanged-->
 //   TFileListBox       setDirectory() fileName()   --fileClicked-->
 //
-// On a system without drive letters a "drive" is the root folder of a mounted file
-// system; on Windows it is a drive's root, such as "C:/". Paths are Qt's, with "/"
-// between folders.
+// Which mounted file systems count as drives is drives.h's rule. Paths are Qt's, with
+// "/" between folders, but for the file list's fileName(): the file system's own bytes,
+// which open the file whatever its name's encoding.
 #pragma once
 
 #include <QComboBox>
 #include <QIcon>
 #include <QListWidget>
 #include <QString>
+#include <string>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -30,6 +31,9 @@ public:
 
   // The selected drive's root folder.
   QString drive() const;
+
+  // The list that opens is wide enough for the longest drive's name.
+  void showPopup() override;
 
 signals:
   // Another drive was selected, by the user or through QComboBox::setCurrentIndex.
@@ -81,30 +85,40 @@ class TFileListBox : public QListWidget {
   Q_OBJECT
 
 public:
+  // Item data: the file's name in the file system's own bytes (a QByteArray); the
+  // item's text is that name as well as it can be shown.
+  static constexpr int kNameRole = Qt::UserRole;
+
   // Lists the current folder's files.
   explicit TFileListBox(QWidget* parent = nullptr);
 
   QString directory() const { return directory_; }
 
-  // Lists the folder's files whose names match the mask, sorted, hidden ones left
-  // out, with nothing selected. Does not raise fileClicked.
+  // Lists the folder's files (regular files, or links to them) whose names match the
+  // mask, sorted, hidden ones left out, with nothing selected. Does not raise
+  // fileClicked. A name need not be UTF-8: it shows as UTF-8 where it is, as Shift_JIS
+  // where that reads it, and with stand-ins for what neither reads.
   void setDirectory(const QString& path);
 
-  // A wildcard pattern such as "*.bmp", matched without regard to case; "*" at first.
+  // A wildcard pattern such as "*.bmp", matched without regard to case against the
+  // names as shown; "*" at first.
   QString mask() const { return mask_; }
   void setMask(const QString& mask);
 
-  // The selected file's full path (the folder joined to its name), or an empty text
-  // when nothing is selected.
-  QString fileName() const;
+  // The selected file's full path (the folder joined to its name) in the file system's
+  // own bytes, to open the file by, or an empty text when nothing is selected.
+  std::string fileName() const;
 
 signals:
   // The selection moved to another file (a click, an arrow key, or setCurrentRow), or
-  // the selected file was clicked again.
-  void fileClicked(const QString& fileName);
+  // the selected file was clicked again. Once a file is selected, one stays selected
+  // until the folder changes: nothing the user does takes it out of the selection.
+  void fileClicked();
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 
 private:
   void list();

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace pixtile {
 namespace {
@@ -47,7 +48,8 @@ void TPanel::setBevelInner(Bevel bevel) {
 
 QRect TPanel::clientRect() const {
   const int inset = bevelWidth(bevelOuter_) + bevelWidth(bevelInner_);
-  return rect().adjusted(inset, inset, -inset, -inset);
+  // A panel thinner than its bevels has an empty area inside, never a negative one.
+  return {inset, inset, std::max(0, width() - 2 * inset), std::max(0, height() - 2 * inset)};
 }
 
 void TPanel::paintEvent(QPaintEvent*) {

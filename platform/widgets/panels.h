@@ -28,7 +28,8 @@ public:
   void setBevelInner(Bevel bevel);
 
   // The area inside the bevels, in the panel's own coordinates: a child placed there
-  // fills the panel without covering its frame.
+  // fills the panel without covering its frame. Empty, at the inset, when the panel is
+  // no wider or taller than its bevels.
   QRect clientRect() const;
 
 signals:

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,17 +18,21 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <set>
+#include <sys/resource.h>
 
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
+#include "platform/core/error.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/file_controls.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panels.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 #include "testing/bmp_builder.h"
 #include "testing/failing_allocator.h"
 #include "testing/test_support.h"
@@ -98,6 +103,25 @@ std::string corePage(const fs::path& picture, Page page, const conversion::PageO
                                           .options = options};
   page == Page::table ? conversion::writeTablePage(input) : conversion::writeTextPage(input);
   return testing::readFile(conversion::pagePathFor(input.sourcePath));
+}
+
+// Where two pages first differ: that line of each; empty when they are the same. Pages
+// run to thousands of lines, so a failure shows only the line that matters.
+std::string pageDifference(const std::string& actual, const std::string& expected) {
+  if (actual == expected) {
+    return {};
+  }
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first - actual.begin());
+  // Just after the line end before the first difference; rfind's npos + 1 is 0.
+  const std::size_t lineStart = at == 0 ? 0 : actual.rfind('\n', at - 1) + 1;
+  const auto lineOf = [&](const std::string& page) {
+    const std::size_t end = page.find('\n', lineStart);
+    return page.substr(lineStart, end == std::string::npos ? std::string::npos : end + 1 - lineStart);
+  };
+  const auto number = std::count(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n') + 1;
+  return "line " + std::to_string(number) + ": " + ::testing::PrintToString(lineOf(actual)) + " instead of " +
+         ::testing::PrintToString(lineOf(expected));
 }
 
 class WindowTest : public ::testing::Test {
@@ -251,10 +275,10 @@ TEST_F(WindowTest, KeyboardChoosesFilesToo) {
   files->setFocus();
   // The list is sorted: cut, gone, letter, small, wide. Each step down loads the file
   // it reaches, and the ones before small.bmp cannot be read.
-  for (int step = 0; step < 5 && files->fileName() != qtPath(folder() / "small.bmp"); ++step) {
+  for (int step = 0; step < 5 && files->fileName() != (folder() / "small.bmp").string(); ++step) {
     QTest::keyClick(files, Qt::Key_Down);
   }
-  EXPECT_EQ(files->fileName(), qtPath(folder() / "small.bmp"));
+  EXPECT_EQ(files->fileName(), (folder() / "small.bmp").string());
   EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
   EXPECT_FALSE(messages_.isEmpty());
 }
@@ -276,7 +300,7 @@ TEST_F(WindowTest, FilesThatCannotBeReadKeepThePreviousPictureAndWriteNothing) {
     messages_.clear();
     choose(name);
     EXPECT_EQ(messages_, QStringList{message});
-    EXPECT_EQ(control<TFileListBox>("FileListBox1")->fileName(), qtPath(folder() / name.toStdString()));
+    EXPECT_EQ(control<TFileListBox>("FileListBox1")->fileName(), (folder() / name.toStdString()).string());
     EXPECT_EQ(frame(), wideFrame);
     EXPECT_EQ(shownPixels(control("Image1")), widePreview);
 
@@ -336,7 +360,7 @@ TEST_F(WindowTest, AboutPanelComesFromTheMenuAndGoesWithAClickLeavingTheOptions)
                        control<QComboBox>("ComboBox3")->currentText(), control<QComboBox>("ComboBox4")->currentText(),
                        control<QLineEdit>("Edit1")->text(),
                        control<QRadioButton>("RadioButton1")->isChecked() ? "table" : "text",
-                       control<TFileListBox>("FileListBox1")->fileName()};
+                       QString::fromStdString(control<TFileListBox>("FileListBox1")->fileName())};
   };
   const QStringList before = options();
   auto* about = control<TPanel>("Panel3");
@@ -425,12 +449,11 @@ TEST_F(WindowTest, RunningOutOfMemoryAtAnyStepOfALoadKeepsThePreviousPicture) {
       const QSignalBlocker quiet(files);
       files->setCurrentRow(wideRow);
     }
-    const auto chosen = files->fileName();
     messages_.clear();
     bool failed = false;
     {
       const testing::AllocationWatch watch(failing, "libQt6Widgets");
-      emit files->fileClicked(chosen);
+      emit files->fileClicked();
       failed = watch.failed();
     }
     if (!failed) {
@@ -454,6 +477,298 @@ TEST_F(WindowTest, RunningOutOfMemoryAtAnyStepOfALoadKeepsThePreviousPicture) {
   EXPECT_EQ(shownPixels(control("Image1")), samplesOf(160, 100));
   press();
   EXPECT_EQ(page("wide.bmp"), corePage(folder() / "wide.bmp", Page::text, {}));
+}
+
+// The window as its user meets it with the keyboard: the focus goes where the keys are
+// meant to go, and a key reaches only the control that has the focus.
+class KeyboardTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    form_->activateWindow();
+    QApplication::processEvents();
+  }
+
+  // A key as the system delivers it: to whichever control has the focus.
+  static void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+  }
+  static void type(const QString& text) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, text);
+  }
+
+  // Gives the box the focus with its text selected, as Tab does.
+  void enter(const char* name) {
+    QWidget* box = control(name);
+    box->setFocus(Qt::TabFocusReason);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) {
+      combo->lineEdit()->selectAll();
+    } else {
+      qobject_cast<QLineEdit*>(box)->selectAll();
+    }
+  }
+};
+
+TEST_F(KeyboardTest, OptionBoxesKeepTheTextAsTypedWithoutCompletingIt) {
+  choose("small.bmp");
+  const struct {
+    const char* typed;
+    conversion::PageOptions options;
+  } cases[] = {
+      {"red", {.bgColor = "red"}},  // a listed value, in lower case
+      {"B", {.bgColor = "B"}},      // the start of BLACK, BLUE and BROWN
+      {"GRE", {.bgColor = "GRE"}},  // the start of GREEN
+      {"teal", {.bgColor = "teal"}},  // a colour the list lacks
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    enter("ComboBox1");
+    type(c.typed);
+    key(Qt::Key_Tab);  // and on to the next box
+    press();
+    EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::text, c.options)), "");
+  }
+  // The same in the table's boxes, where a typed digit starts a listed one.
+  control<QRadioButton>("RadioButton1")->click();
+  enter("ComboBox2");
+  type("1 ");
+  enter("ComboBox3");
+  type("6px");
+  press();
+  const conversion::PageOptions tableOptions{.bgColor = "teal", .cellSpacing = "1 ", .cellSize = "6px"};
+  EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::table, tableOptions)), "");
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+}
+
+TEST_F(KeyboardTest, PastedTextKeepsItsFirstLineAsTheOneLineBoxesDo) {
+  choose("small.bmp");
+  enter("ComboBox4");
+  QGuiApplication::clipboard()->setText("3\r\n4");
+  key(Qt::Key_V, Qt::ControlModifier);
+  enter("Edit1");
+  QGuiApplication::clipboard()->setText("■\n●\n");
+  key(Qt::Key_V, Qt::ControlModifier);
+  enter("ComboBox1");
+  type("SNOW");
+  // Pasted in the middle, the rest of the line stays after the pasted line.
+  control<QComboBox>("ComboBox1")->lineEdit()->setCursorPosition(2);
+  QGuiApplication::clipboard()->setText("OW\rSN");
+  key(Qt::Key_V, Qt::ControlModifier);
+  press();
+  const conversion::PageOptions pasted{.bgColor = "SNOWOW", .fontSize = "3", .character = "■"};
+  EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::text, pasted)), "");
+}
+
+TEST_F(KeyboardTest, TabStopsAtTheCheckedRadioButtonOnly) {
+  control("DriveComboBox1")->setFocus(Qt::TabFocusReason);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), control("RadioButton2"));
+  key(Qt::Key_Up);  // moves to the table button and checks it, as in any radio group
+  EXPECT_EQ(QApplication::focusWidget(), control("RadioButton1"));
+  EXPECT_TRUE(control<QRadioButton>("RadioButton1")->isChecked());
+  key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), control("Button1"));
+  key(Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), control("RadioButton1"));
+  key(Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), control("DriveComboBox1"));
+}
+
+TEST_F(KeyboardTest, EnterOnTheFocusedCreateButtonPressesIt) {
+  choose("small.bmp");
+  for (const int enterKey : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(enterKey);
+    fs::remove(folder() / "small.bmp.htm");
+    control("Button1")->setFocus(Qt::TabFocusReason);
+    key(enterKey);
+    EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::text, {})), "");
+  }
+}
+
+TEST_F(KeyboardTest, AboutPanelTakesTheKeysWhileShownAndEscClosesIt) {
+  choose("small.bmp");
+  control("ComboBox4")->setFocus(Qt::TabFocusReason);
+  chooseFromMenu("Help1", "About1");
+  auto* about = control("Panel3");
+  ASSERT_TRUE(about->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), about);
+  // Nothing typed now reaches a control under the panel, however the focus might move.
+  for (const int pressed : {Qt::Key_Tab, Qt::Key_5, Qt::Key_Space, Qt::Key_Backtab, Qt::Key_Down, Qt::Key_Return,
+                            Qt::Key_Tab, Qt::Key_Tab, Qt::Key_X}) {
+    key(pressed);
+    EXPECT_EQ(QApplication::focusWidget(), about);
+  }
+  EXPECT_TRUE(about->isVisible());
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(about->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), control("ComboBox4"));
+  press();
+  EXPECT_EQ(pageDifference(page("small.bmp"), corePage(folder() / "small.bmp", Page::text, {})), "");
+
+  // Closed by a click, it gives the focus back too.
+  control("Edit1")->setFocus(Qt::TabFocusReason);
+  chooseFromMenu("Help1", "About1");
+  EXPECT_EQ(QApplication::focusWidget(), about);
+  clickOn(control("Label6"), QPoint(8, 6));
+  EXPECT_EQ(QApplication::focusWidget(), control("Edit1"));
+}
+
+// The page writer stopped in the middle of writing: the file system refuses to let
+// the page grow past a few bytes, and the kernel's signal for that arrives inside the
+// writer's write call, where the handler looks at the cursor.
+Qt::CursorShape cursorInWriter = Qt::ArrowCursor;
+bool writerStopped = false;
+
+void lookAtTheCursor(int) {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  cursorInWriter = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+  writerStopped = true;
+}
+
+TEST_F(WindowTest, PageIsWrittenUnderTheBusyCursor) {
+  choose("small.bmp");
+  for (const char* mode : {"RadioButton1", "RadioButton2"}) {
+    SCOPED_TRACE(mode);
+    control<QRadioButton>(mode)->click();
+    cursorInWriter = Qt::ArrowCursor;
+    writerStopped = false;
+    struct sigaction look {};
+    look.sa_handler = lookAtTheCursor;
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(SIGXFSZ, &look, &saved), 0);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{.rlim_cur = 1000, .rlim_max = limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    press();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &saved, nullptr);
+
+    EXPECT_TRUE(writerStopped);
+    EXPECT_EQ(cursorInWriter, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(messages_.size(), 1);
+    messages_.clear();
+  }
+}
+
+// The start-up picture has no moment to stop at: the hourglass is looked at as it comes
+// and goes, with what the preview holds at that moment.
+TEST(StartUpTest, StartUpPictureIsDrawnUnderTheBusyCursor) {
+  const testing::TempDir temp;
+  const testing::CurrentFolder inTemp(temp.path());
+  struct Moment {
+    bool busy;
+    Qt::CursorShape cursor;
+    QSize preview;  // the size of the picture Image1 holds
+    std::uint32_t rightmost = 0;
+    bool operator==(const Moment&) const = default;
+  };
+  std::vector<Moment> moments;
+  TApplication::instance().setBusyProbe([&](bool busy) {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    Moment moment{busy, cursor != nullptr ? cursor->shape() : Qt::ArrowCursor, {}};
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (const auto* image = window->findChild<TImage*>("Image1")) {
+        moment.preview = {image->picture().width(), image->picture().height()};
+        moment.rightmost = image->picture().pixel(76, 28);
+      }
+    }
+    moments.push_back(moment);
+  });
+  const TForm1 form;
+  TApplication::instance().setBusyProbe({});
+  // The ramp reaches the preview between the two: its right end is 76 green, 76 blue.
+  EXPECT_EQ(moments, (std::vector<Moment>{{true, Qt::WaitCursor, {0, 0}, 0},
+                                          {false, Qt::WaitCursor, {77, 29}, 76u << 8 | 76u << 16}}));
+}
+
+TEST_F(WindowTest, NoBusyCursorWhileAFileLoads) {
+  int shown = 0;
+  TApplication::instance().setBusyProbe([&](bool busy) { shown += busy ? 1 : 0; });
+  choose("wide.bmp");
+  choose("letter.bmp");
+  choose("small.bmp");
+  EXPECT_EQ(shown, 0);
+  press();  // the probe does see the writer's
+  EXPECT_EQ(shown, 1);
+  TApplication::instance().setBusyProbe({});
+}
+
+TEST_F(WindowTest, ThinAndEmptyPicturesGiveThinOrEmptyGrids) {
+  writePicture(folder() / "row.bmp", 200, 1);
+  writePicture(folder() / "column.bmp", 1, 200);
+  writePicture(folder() / "strip.bmp", 1000, 59);
+  testing::writeFile(folder() / "empty.bmp", "");
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(qtPath(folder()));
+  const struct {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    QRect frame;
+    QSize grid;  // columns x rows, as the picture area holds them
+  } pictures[] = {
+      {"row.bmp", 200, 1, {6, 48, 84, 0}, {80, 0}},
+      {"column.bmp", 1, 200, {48, 6, 0, 84}, {0, 80}},
+      {"strip.bmp", 1000, 59, {6, 46, 84, 4}, {80, 0}},
+      {"empty.bmp", 0, 0, {46, 46, 4, 4}, {0, 0}},
+  };
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    choose(picture.name);
+    EXPECT_EQ(frame(), picture.frame);
+    EXPECT_EQ(control("Image1")->geometry(), QRect(QPoint(2, 2), picture.grid));
+    EXPECT_EQ(shownPixels(control("Image1")), samplesOf(picture.width, picture.height));
+    for (const auto& [mode, kind] : {std::pair("RadioButton1", Page::table), std::pair("RadioButton2", Page::text)}) {
+      control<QRadioButton>(mode)->click();
+      press();
+      EXPECT_EQ(pageDifference(page(picture.name), corePage(folder() / picture.name, kind, {})), "");
+    }
+  }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+}
+
+TEST_F(WindowTest, FileNamesThatAreNotUtf8AreListedLoadedAndNameTheirPage) {
+  const struct {
+    std::string name;
+    QString shown;
+  } names[] = {
+      {"caf\xE9.bmp", QString::fromUtf8("caf\xE9.bmp")},           // Latin-1: shown with a stand-in
+      {"\x93\xFA\x96\x7B.bmp", QString::fromUtf8("日本.bmp")},  // Shift_JIS, the tool's code page
+  };
+  for (const auto& n : names) {
+    writePicture(folder() / n.name, 40, 30);
+  }
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(qtPath(folder()));
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.shown.toStdString());
+    choose(n.shown);
+    EXPECT_EQ(control<TFileListBox>("FileListBox1")->fileName(), (folder() / n.name).string());
+    EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
+    press();
+    const std::string written = testing::readFile(folder() / (n.name + ".htm"));
+    EXPECT_EQ(pageDifference(written, corePage(folder() / n.name, Page::text, {})), "");
+  }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+}
+
+// The box appends "." to whatever the message is, even a message that already ends
+// with one.
+TEST_F(WindowTest, AMessageEndingWithAFullStopStillGetsOneMore) {
+  TApplication::instance().setErrorSink({});
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = box->text();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  runHandler(form_.get(), [] { throw Error("ﾌｧｲﾙ a.bmp は開けません."); });
+  EXPECT_EQ(seen, "ﾌｧｲﾙ a.bmp は開けません..");
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
-// The built pixtile in a real X server (Xvfb): started in a folder with a picture, the
-// picture chosen and the create button pressed by input from outside the process
-// (xdotool, through the server), the page it wrote checked, then File, Exit.
+// The built pixtile in a real X server (Xvfb), driven by input from outside the process
+// (xdotool, through the server) as a user drives it: started in a folder with a
+// picture, the picture chosen and the create button pressed, the page it wrote
+// checked; the keys while the About panel shows; the close box; and a drive chosen in
+// the drive list, which moves the folder list, which moves the file list.
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
@@ -11,9 +16,11 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
+#include "platform/widgets/drives.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
 #include "testing/test_support.h"
@@ -68,12 +75,6 @@ private:
   std::string failure_;
 };
 
-// xdotool on the virtual screen; its output, or none when it failed.
-std::optional<std::string> xdotool(const std::string& display, std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"env", "DISPLAY=" + display, "xdotool"});
-  return testing::commandOutput(arguments, 20s);
-}
-
 // Polls until ready() or the time is up.
 template <typename Ready>
 bool waitUntil(Ready ready, std::chrono::seconds limit) {
@@ -101,82 +102,259 @@ private:
   std::string path_;
 };
 
-TEST(DesktopTest, ChoosesAPictureAndWritesItsPageFromRealInput) {
-  const VirtualScreen screen;
-  if (screen.display().empty()) {
-    GTEST_SKIP() << "Xvfb cannot start: " << screen.failure();
-  }
-  if (!xdotool(screen.display(), {"getdisplaygeometry"})) {
-    GTEST_SKIP() << "xdotool cannot start";
-  }
-
-  const testing::TempDir folder;
-  const fs::path picture = folder.path() / "picture.bmp";
-  testing::writeBmpFile(picture, {.width = 40, .height = 30},
+void writePicture(const fs::path& path) {
+  testing::writeBmpFile(path, {.width = 40, .height = 30},
                         [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 6 | y * 8 << 8); });
-  // What the tool says goes to a file of the test's, shown when something fails.
-  const testing::TempDir logs;
-  const int log = open(logs.file("pixtile.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  ASSERT_GE(log, 0);
-  testing::ChildProcess tool({PIXTILE_EXECUTABLE},
-                             {.folder = folder.path(),
-                              .variables = {{"DISPLAY", screen.display()}, {"QT_QPA_PLATFORM", "xcb"}},
-                              .outputFd = log,
-                              .errorFd = log});
-  close(log);
-  const ShownOnFailure shown(logs.file("pixtile.log"));
+}
 
-  std::string window;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        const auto found = xdotool(screen.display(), {"search", "--onlyvisible", "--name", "^Pixtile ver\\.1\\.0$"});
-        window = found ? found->substr(0, found->find('\n')) : "";
-        return !window.empty();
-      },
-      60s))
-      << "the window did not appear";
-  const auto geometry = xdotool(screen.display(), {"getwindowgeometry", "--shell", window});
-  ASSERT_TRUE(geometry);
-  std::istringstream lines(*geometry);
-  int height = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("HEIGHT=", 0) == 0) {
-      height = std::stoi(line.substr(7));
-    }
-  }
-  // The window is the menu bar over the 280 x 341 client area; without a window
-  // manager there is no frame around it.
-  const int menuBar = height - 341;
-  ASSERT_GT(menuBar, 0) << *geometry;
-  const auto click = [&](int x, int y) {
-    return xdotool(screen.display(),
-                   {"mousemove", "--window", window, std::to_string(x), std::to_string(menuBar + y), "click", "1"});
-  };
-  ASSERT_TRUE(click(144 + 20, 16 + 6)) << "the file list's first item";
-  ASSERT_TRUE(click(160 + 56, 280 + 20)) << "the create button";
-
+// The text page with the default options that the tool must write for a picture.
+std::string expectedPage(const fs::path& picture) {
   TBitmap bitmap;
   bitmap.loadFromFile(picture.string());
   const conversion::BitmapPicture source(bitmap);
   const testing::TempDir elsewhere;
-  const conversion::ConversionInput expected{.sourcePath = elsewhere.file("picture.bmp"),
-                                             .picture = source,
-                                             .grid = conversion::gridOf(conversion::fitFrame(40, 30)),
-                                             .options = {}};
+  const conversion::ConversionInput expected{
+      .sourcePath = elsewhere.file("picture.bmp"),
+      .picture = source,
+      .grid = conversion::gridOf(conversion::fitFrame(bitmap.width(), bitmap.height())),
+      .options = {}};
   conversion::writeTextPage(expected);
-  const std::string expectedPage = testing::readFile(conversion::pagePathFor(expected.sourcePath));
-  const fs::path page = conversion::pagePathFor(picture.string());
-  const bool written = waitUntil(
-      [&] { return fs::exists(page) && fs::file_size(page) == expectedPage.size(); }, 30s);
-  ASSERT_TRUE(written) << "no page was written";
-  EXPECT_EQ(testing::readFile(page), expectedPage);
+  return testing::readFile(conversion::pagePathFor(expected.sourcePath));
+}
+
+// Where the window's controls are, in its client area: the design's places.
+constexpr QPoint kFirstFile{144 + 20, 16 + 6};
+constexpr QPoint kCreateButton{160 + 56, 280 + 20};
+constexpr QPoint kDriveList{16 + 60, 120 + 9};
+constexpr QPoint kBackLink{128 + 11, 320 + 6};
+
+class DesktopTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (screen_.display().empty()) {
+      GTEST_SKIP() << "Xvfb cannot start: " << screen_.failure();
+    }
+    if (!xdotool({"getdisplaygeometry"})) {
+      GTEST_SKIP() << "xdotool cannot start";
+    }
+  }
+
+  // Starts the tool in a folder, behind the given command words if any, and waits for
+  // its window. What it says goes to a file of the test's, shown when something fails.
+  void start(const fs::path& folder, std::vector<std::string> wrapper = {}) {
+    const int log = open(logs_.file("pixtile.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(log, 0);
+    wrapper.push_back(PIXTILE_EXECUTABLE);
+    const std::map<std::string, std::string> variables = {{"DISPLAY", screen_.display()}, {"QT_QPA_PLATFORM", "xcb"}};
+    tool_.emplace(wrapper,
+                  testing::ChildOptions{.folder = folder, .variables = variables, .outputFd = log, .errorFd = log});
+    close(log);
+    shown_.emplace(logs_.file("pixtile.log"));
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          const auto found = xdotool({"search", "--onlyvisible", "--name", "^Pixtile ver\\.1\\.0$"});
+          window_ = found ? found->substr(0, found->find('\n')) : "";
+          return !window_.empty();
+        },
+        60s))
+        << "the window did not appear";
+    const auto geometry = xdotool({"getwindowgeometry", "--shell", window_});
+    ASSERT_TRUE(geometry);
+    std::istringstream lines(*geometry);
+    int height = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("HEIGHT=", 0) == 0) {
+        height = std::stoi(line.substr(7));
+      }
+    }
+    // The window is the menu bar over the 280 x 341 client area; without a window
+    // manager there is no frame around it.
+    menuBar_ = height - 341;
+    ASSERT_GT(menuBar_, 0) << *geometry;
+  }
+
+  // xdotool on the virtual screen; its output, or none when it failed.
+  std::optional<std::string> xdotool(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"env", "DISPLAY=" + screen_.display(), "xdotool"});
+    return testing::commandOutput(arguments, 20s);
+  }
+
+  // A click at a place in the client area.
+  bool click(QPoint at) const {
+    return xdotool({"mousemove", "--window", window_, std::to_string(at.x()), std::to_string(menuBar_ + at.y()),
+                    "click", "1"})
+        .has_value();
+  }
+
+  // Keys as xdotool names them ("Tab", "alt+h"), one after another, to the window.
+  bool keys(const std::vector<std::string>& names) const {
+    for (const std::string& name : names) {
+      if (!xdotool({"key", name})) {
+        return false;
+      }
+      // Menus and popups open between keys.
+      std::this_thread::sleep_for(150ms);
+    }
+    return true;
+  }
+
+  // Waits for the page to be written whole, then gives it.
+  static std::string pageOnceWritten(const fs::path& page, std::size_t size) {
+    waitUntil([&] { return fs::exists(page) && fs::file_size(page) >= size; }, 30s);
+    return fs::exists(page) ? testing::readFile(page) : std::string("(no page)");
+  }
+
+  VirtualScreen screen_;
+  testing::TempDir logs_;
+  std::optional<testing::ChildProcess> tool_;
+  std::optional<ShownOnFailure> shown_;
+  std::string window_;
+  int menuBar_ = 0;
+};
+
+TEST_F(DesktopTest, ChoosesAPictureAndWritesItsPageFromRealInput) {
+  const testing::TempDir folder;
+  const fs::path picture = folder.path() / "picture.bmp";
+  writePicture(picture);
+  start(folder.path());
+  ASSERT_TRUE(click(kFirstFile));
+  ASSERT_TRUE(click(kCreateButton));
+  const std::string expected = expectedPage(picture);
+  EXPECT_EQ(pageOnceWritten(conversion::pagePathFor(picture.string()), expected.size()), expected);
 
   // File, Exit by the menu's keys.
-  ASSERT_TRUE(xdotool(screen.display(), {"windowfocus", "--sync", window}));
-  ASSERT_TRUE(xdotool(screen.display(), {"key", "alt+f"}));
-  std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(xdotool(screen.display(), {"key", "x"}));
-  EXPECT_EQ(tool.wait(30s), 0) << "the tool did not end after File, Exit";
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
+  ASSERT_TRUE(keys({"alt+f", "x"}));
+  EXPECT_EQ(tool_->wait(30s), 0) << "the tool did not end after File, Exit";
+}
+
+// Keys typed while the About panel shows stay with it; Esc closes it and gives the
+// focus back to the create button, where Space then presses it. Had the keys reached
+// the controls under the panel, Tab would have moved on from the button and the
+// digits would stand in the option boxes' texts.
+TEST_F(DesktopTest, AboutPanelKeepsTheKeysFromTheControlsUnderIt) {
+  const testing::TempDir folder;
+  const fs::path picture = folder.path() / "picture.bmp";
+  writePicture(picture);
+  start(folder.path());
+  const fs::path page = conversion::pagePathFor(picture.string());
+  const std::string expected = expectedPage(picture);
+  ASSERT_TRUE(click(kFirstFile));
+  ASSERT_TRUE(click(kCreateButton));
+  ASSERT_EQ(pageOnceWritten(page, expected.size()), expected);
+  fs::remove(page);
+
+  ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
+  ASSERT_TRUE(keys({"alt+h", "a", "Tab", "5", "space", "Tab", "7", "BackSpace", "Escape", "space"}));
+  EXPECT_EQ(pageOnceWritten(page, expected.size()), expected);
+}
+
+// What a window manager sends when its close box is clicked: WM_DELETE_WINDOW, one of
+// the WM_PROTOCOLS the window takes part in. Without a window manager on the virtual
+// screen, the test sends it.
+bool askToClose(const std::string& display, xcb_window_t window) {
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return false;
+  }
+  const auto atom = [&](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(reply);
+    return found;
+  };
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = atom("WM_PROTOCOLS");
+  message.data.data32[0] = atom("WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  bool sent = message.type != XCB_ATOM_NONE && message.data.data32[0] != XCB_ATOM_NONE;
+  if (sent) {
+    // Checked, so that the server has taken the event before this connection closes: an
+    // event only flushed may be lost with it.
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&message)));
+    sent = error == nullptr;
+    free(error);
+  }
+  xcb_disconnect(connection);
+  return sent;
+}
+
+TEST_F(DesktopTest, ClosesFromItsCloseBox) {
+  const testing::TempDir folder;
+  start(folder.path());
+  ASSERT_TRUE(askToClose(screen_.display(), static_cast<xcb_window_t>(std::stoul(window_))));
+  EXPECT_EQ(tool_->wait(30s), 0) << "the tool did not end when its window was closed";
+}
+
+// The tool in a mount namespace of its own with a second drive: a small ext2 file
+// system on a loop device, as a USB stick would be. Choosing that drive shows its root
+// folder and its picture; choosing the first drive again goes back to the folder the
+// tool started in, since that is the drive's current folder.
+TEST_F(DesktopTest, ChosenDriveMovesTheFolderListWhichMovesTheFileList) {
+  const testing::TempDir folder;
+  const fs::path startFolder = folder.path() / "start";
+  const fs::path driveContents = folder.path() / "contents";
+  const fs::path drive = folder.path() / "drive";
+  const fs::path image = folder.path() / "drive.img";
+  for (const fs::path& made : {startFolder, driveContents, drive}) {
+    fs::create_directory(made);
+  }
+  writePicture(startFolder / "start.bmp");
+  writePicture(driveContents / "picture.bmp");
+  if (!testing::commandOutput(
+          {"mke2fs", "-q", "-F", "-t", "ext2", "-d", driveContents.string(), image.string(), "1024"})) {
+    GTEST_SKIP() << "mke2fs cannot make a file system";
+  }
+  const std::vector<std::string> withDrive = {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                              "mount -o loop \"$0\" \"$1\" && shift && exec \"$@\"",
+                                              image.string(), drive.string()};
+  std::vector<std::string> tryIt = withDrive;
+  tryIt.push_back("true");
+  if (!testing::commandOutput(tryIt)) {
+    GTEST_SKIP() << "cannot mount a loop device in a mount namespace here (not root, or no loop devices)";
+  }
+
+  // The drives as the tool lists them: this machine's, and the one it mounted.
+  QList<MountedFileSystem> mounts = mountedFileSystems();
+  mounts.append({.root = QString::fromStdString(drive.string()), .device = "/dev/loop", .type = "ext2"});
+  const QStringList roots = driveRoots(mounts);
+  const auto indexOf = [&](const QString& root) { return static_cast<int>(roots.indexOf(root)); };
+  const int home = indexOf(driveHolding(QString::fromStdString(startFolder.string()), roots));
+  const int stick = indexOf(QString::fromStdString(drive.string()));
+  ASSERT_GE(home, 0);
+  ASSERT_GT(stick, home);
+
+  start(startFolder, withDrive);
+  // Reads the second drive as the tool sees it, through its mount namespace.
+  const auto pid = xdotool({"getwindowpid", window_});
+  ASSERT_TRUE(pid);
+  const fs::path toolsRoot = fs::path("/proc") / pid->substr(0, pid->find('\n')) / "root";
+  const auto chooseDrive = [&](const std::string& direction, int steps) {
+    ASSERT_TRUE(click(kDriveList));
+    std::this_thread::sleep_for(300ms);
+    std::vector<std::string> presses(static_cast<std::size_t>(steps), direction);
+    presses.push_back("Return");
+    ASSERT_TRUE(keys(presses));
+  };
+
+  chooseDrive("Down", stick - home);
+  ASSERT_TRUE(click(kFirstFile));
+  ASSERT_TRUE(click(kCreateButton));
+  const std::string expected = expectedPage(driveContents / "picture.bmp");
+  EXPECT_EQ(pageOnceWritten(toolsRoot / drive.relative_path() / "picture.bmp.htm", expected.size()), expected);
+
+  chooseDrive("Up", stick - home);
+  ASSERT_TRUE(click(kFirstFile));
+  ASSERT_TRUE(click(kCreateButton));
+  EXPECT_EQ(pageOnceWritten(startFolder / "start.bmp.htm", expected.size()), expected);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +26,7 @@
 #include "platform/widgets/file_controls.h"
 #include "platform/widgets/image.h"
 #include "platform/widgets/panels.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 #include "testing/test_support.h"
 #include "ui/pat01_p.h"
 
@@ -78,7 +79,7 @@ QString valueOf(const QWidget* widget) {
     return folders->directory();
   }
   if (const auto* files = qobject_cast<const TFileListBox*>(widget)) {
-    return files->fileName();
+    return QString::fromStdString(files->fileName());
   }
   if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
     return box->currentText();
@@ -161,48 +162,129 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
   const QStringList colours = {"BLACK",  "BLUE",   "BROWN", "CORAL", "CYAN",   "GOLD", "GRAY",
                                "GREEN",  "KHAKI",  "ORANGE", "ORCHID", "PINK", "PLUM", "PURPLE",
                                "RED",    "SNOW",   "VIOLET", "WHITE", "YELLOW"};
-  const struct {
-    const char* name;
-    const char* className;
-    const char* parent;  // nullptr: the client area
-    QRect geometry;
-    QString text;
-    QStringList items;
-    QString value;
-    bool visible;
-    bool enabled;
-    bool focus;
-    int pixelSize;
-  } controls[] = {
-      {"Bevel1", "pixtile::TBevel", nullptr, {8, 8, 265, 137}, {}, {}, {}, true, true, false, 12},
-      {"DirectoryListBox1", "pixtile::TDirectoryListBox", nullptr, {16, 16, 120, 97}, {}, folders << "sub",
-       qtPath(temp_.path()), true, true, true, 12},
-      {"DriveComboBox1", "pixtile::TDriveComboBox", nullptr, {16, 120, 120, 18}, {}, itemsOf(&drives),
-       drives.currentText(), true, true, true, 12},
-      {"FileListBox1", "pixtile::TFileListBox", nullptr, {144, 16, 120, 121}, {}, {"a.bmp", "B.BMP"}, {}, true, true,
-       true, 12},
-      {"RadioButton1", "QRadioButton", nullptr, {8, 168, 121, 17}, "テーブルで表示する。", {}, "unchecked", true, true,
-       true, 11},
-      {"Label1", "pixtile::TLabel", nullptr, {24, 192, 70, 11}, "CELLSPACING", {}, {}, true, true, false, 11},
-      {"ComboBox2", "QComboBox", nullptr, {104, 184, 33, 19}, {}, {"0", "1", "2", "3", "4"}, "2", true, true, true, 11},
-      {"Label2", "pixtile::TLabel", nullptr, {24, 208, 89, 11}, "TD HEIGHT/WIDTH", {}, {}, true, true, false, 11},
-      {"ComboBox3", "QComboBox", nullptr, {120, 208, 33, 19}, {}, {"1", "2", "3", "4", "6", "8"}, "2", true, true, true,
-       11},
-      {"RadioButton2", "QRadioButton", nullptr, {8, 240, 121, 17}, "テキストで表示する。", {}, "checked", true, true,
-       true, 11},
-      {"Label3", "pixtile::TLabel", nullptr, {24, 264, 52, 11}, "FONT SIZE", {}, {}, true, true, false, 11},
-      {"ComboBox4", "QComboBox", nullptr, {80, 256, 33, 19}, {}, {"1", "2", "3", "4"}, "1", true, true, true, 11},
-      {"Label4", "pixtile::TLabel", nullptr, {24, 280, 28, 11}, "CHAR", {}, {}, true, true, false, 11},
-      {"Edit1", "QLineEdit", nullptr, {56, 280, 25, 20}, {}, {}, "●", true, true, true, 12},
-      {"Label5", "pixtile::TLabel", nullptr, {24, 304, 50, 11}, "BGCOLOR", {}, {}, true, true, false, 11},
-      {"ComboBox1", "QComboBox", nullptr, {80, 304, 65, 19}, {}, colours, "BLACK", true, true, true, 11},
-      {"Button1", "QPushButton", nullptr, {160, 280, 113, 41}, "ＨＴＭＬを作成", {}, {}, true, true, true, 12},
-      {"Panel1", "pixtile::TPanel", nullptr, {168, 160, 97, 97}, {}, {}, {}, true, true, false, 12},
-      {"Panel2", "pixtile::TPanel", "Panel1", {8, 32, 81, 33}, {}, {}, {}, true, true, false, 12},
-      {"Image1", "pixtile::TImage", "Panel2", {2, 2, 77, 29}, {}, {}, {}, true, true, false, 12},
-      {"Panel3", "pixtile::TPanel", nullptr, {0, 0, 280, 341}, {}, {}, {}, false, true, false, 12},
-      {"Memo1", "QPlainTextEdit", "Panel3", {1, 1, 278, 304}, {}, {}, {}, false, false, false, 11},
-      {"Label6", "pixtile::TLabel", "Panel3", {128, 320, 22, 12}, "戻る", {}, {}, false, true, false, 12},
+  // Each control as designed. Unless a row says otherwise a control lies on the client
+  // area, shows and is enabled, takes no focus and has the window's 12-pixel font.
+  struct Control {
+    const char* name = nullptr;
+    const char* className = nullptr;
+    const char* parent = nullptr;  // nullptr: the client area
+    QRect geometry{};
+    QString text{};
+    QStringList items{};
+    QString value{};
+    bool visible = true;
+    bool enabled = true;
+    bool focus = false;
+    int pixelSize = 12;
+  };
+  const Control controls[] = {
+      {.name = "Bevel1", .className = "pixtile::TBevel", .geometry = {8, 8, 265, 137}},
+      {.name = "DirectoryListBox1",
+       .className = "pixtile::TDirectoryListBox",
+       .geometry = {16, 16, 120, 97},
+       .items = folders << "sub",
+       .value = qtPath(temp_.path()),
+       .focus = true},
+      {.name = "DriveComboBox1",
+       .className = "pixtile::TDriveComboBox",
+       .geometry = {16, 120, 120, 18},
+       .items = itemsOf(&drives),
+       .value = drives.currentText(),
+       .focus = true},
+      {.name = "FileListBox1",
+       .className = "pixtile::TFileListBox",
+       .geometry = {144, 16, 120, 121},
+       .items = {"a.bmp", "B.BMP"},
+       .focus = true},
+      {.name = "RadioButton1",
+       .className = "pixtile::TRadioButton",
+       .geometry = {8, 168, 121, 17},
+       .text = "テーブルで表示する。",
+       .value = "unchecked",
+       .pixelSize = 11},  // a tab stop only once checked
+      {.name = "Label1",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 192, 70, 11},
+       .text = "CELLSPACING",
+       .pixelSize = 11},
+      {.name = "ComboBox2",
+       .className = "pixtile::TComboBox",
+       .geometry = {104, 184, 33, 19},
+       .items = {"0", "1", "2", "3", "4"},
+       .value = "2",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Label2",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 208, 89, 11},
+       .text = "TD HEIGHT/WIDTH",
+       .pixelSize = 11},
+      {.name = "ComboBox3",
+       .className = "pixtile::TComboBox",
+       .geometry = {120, 208, 33, 19},
+       .items = {"1", "2", "3", "4", "6", "8"},
+       .value = "2",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "RadioButton2",
+       .className = "pixtile::TRadioButton",
+       .geometry = {8, 240, 121, 17},
+       .text = "テキストで表示する。",
+       .value = "checked",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Label3",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 264, 52, 11},
+       .text = "FONT SIZE",
+       .pixelSize = 11},
+      {.name = "ComboBox4",
+       .className = "pixtile::TComboBox",
+       .geometry = {80, 256, 33, 19},
+       .items = {"1", "2", "3", "4"},
+       .value = "1",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Label4",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 280, 28, 11},
+       .text = "CHAR",
+       .pixelSize = 11},
+      {.name = "Edit1", .className = "pixtile::TEdit", .geometry = {56, 280, 25, 20}, .value = "●", .focus = true},
+      {.name = "Label5",
+       .className = "pixtile::TLabel",
+       .geometry = {24, 304, 50, 11},
+       .text = "BGCOLOR",
+       .pixelSize = 11},
+      {.name = "ComboBox1",
+       .className = "pixtile::TComboBox",
+       .geometry = {80, 304, 65, 19},
+       .items = colours,
+       .value = "BLACK",
+       .focus = true,
+       .pixelSize = 11},
+      {.name = "Button1",
+       .className = "pixtile::TButton",
+       .geometry = {160, 280, 113, 41},
+       .text = "ＨＴＭＬを作成",
+       .focus = true},
+      {.name = "Panel1", .className = "pixtile::TPanel", .geometry = {168, 160, 97, 97}},
+      {.name = "Panel2", .className = "pixtile::TPanel", .parent = "Panel1", .geometry = {8, 32, 81, 33}},
+      {.name = "Image1", .className = "pixtile::TImage", .parent = "Panel2", .geometry = {2, 2, 77, 29}},
+      {.name = "Panel3", .className = "pixtile::TPanel", .geometry = {0, 0, 280, 341}, .visible = false},
+      {.name = "Memo1",
+       .className = "QPlainTextEdit",
+       .parent = "Panel3",
+       .geometry = {1, 1, 278, 304},
+       .visible = false,
+       .enabled = false,
+       .pixelSize = 11},
+      {.name = "Label6",
+       .className = "pixtile::TLabel",
+       .parent = "Panel3",
+       .geometry = {128, 320, 22, 12},
+       .text = "戻る",
+       .visible = false},
   };
 
   open();
@@ -240,11 +322,11 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
 }
 
 TEST_F(TForm1Test, TabGoesThroughTheControlsInTheDesignsOrder) {
-  // The order as set: every control that Tab can reach, from the first one round.
+  // The order as set: every control that can take the focus, from the first one round.
   QWidget* first = control("FileListBox1");
   QStringList chain;
   for (QWidget* widget = first;;) {
-    if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->objectName().isEmpty()) {
+    if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty()) {
       chain.append(widget->objectName());
     }
     widget = widget->nextInFocusChain();
@@ -255,9 +337,9 @@ TEST_F(TForm1Test, TabGoesThroughTheControlsInTheDesignsOrder) {
   EXPECT_EQ(chain, (QStringList{"FileListBox1", "DirectoryListBox1", "DriveComboBox1", "RadioButton1", "RadioButton2",
                                 "Button1", "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit1", "Memo1"}));
 
-  // The keys themselves, from the focus the window opens with. The two radio buttons
-  // are one stop, as a group is (the arrow keys move between them), and the memo is
-  // out of reach while the About panel is hidden.
+  // The keys themselves, from the focus the window opens with. Of the two radio
+  // buttons only the checked one is a stop (the arrow keys move between them), and the
+  // memo is out of reach while the About panel is hidden.
   open();
   QStringList visited;
   for (int press = 0; press < 11; ++press) {
@@ -266,7 +348,7 @@ TEST_F(TForm1Test, TabGoesThroughTheControlsInTheDesignsOrder) {
     visited.append(focused->objectName());
     QTest::keyClick(focused, Qt::Key_Tab);
   }
-  EXPECT_EQ(visited, (QStringList{"FileListBox1", "DirectoryListBox1", "DriveComboBox1", "RadioButton1", "Button1",
+  EXPECT_EQ(visited, (QStringList{"FileListBox1", "DirectoryListBox1", "DriveComboBox1", "RadioButton2", "Button1",
                                   "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit1", "FileListBox1"}));
 }
 
@@ -408,6 +490,24 @@ TEST_F(TForm1Test, OptionBoxesTakeTypedValuesWithoutAddingThem) {
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(box->currentText(), "7");
     EXPECT_EQ(itemsOf(box), items);
+  }
+}
+
+TEST_F(TForm1Test, DropDownListsShowEveryItemWhole) {
+  open();
+  for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "DriveComboBox1"}) {
+    SCOPED_TRACE(name);
+    auto* box = control<QComboBox>(name);
+    box->showPopup();
+    const QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    // The list may be wider than its box, never narrower.
+    EXPECT_GE(list->window()->width(), box->width());
+    for (int row = 0; row < box->count(); ++row) {
+      const QModelIndex item = list->model()->index(row, 0);
+      EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(item).width()) << box->itemText(row).toStdString();
+    }
+    box->hidePopup();
   }
 }
 

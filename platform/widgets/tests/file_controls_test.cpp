@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
 
 #include "platform/widgets/file_controls.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -131,6 +135,16 @@ TEST_F(TDirectoryListBoxTest, SettingTheDriveGoesToThatDrivesCurrentFolder) {
   EXPECT_EQ(changes.at(1).at(0).toString(), qtPath(temp_.path() / "a"));
 }
 
+TEST_F(TDirectoryListBoxTest, ListsFoldersOnlyThoughLinksToThem) {
+  fs::create_symlink("/dev/zero", b_ / "zero.bmp");
+  fs::create_directory_symlink(b_ / "c", b_ / "linked");
+  fs::create_symlink(b_ / "missing", b_ / "dangling");
+  ASSERT_EQ(mkfifo((b_ / "pipe").c_str(), 0600), 0);
+  list_.setDirectory(qtPath(b_));
+  const QStringList shown = texts(list_);
+  EXPECT_EQ(shown.mid(shown.indexOf("b") + 1), (QStringList{"c", "D", "linked"}));
+}
+
 TEST(TDirectoryListBoxStartTest, StartsAtTheCurrentFolder) {
   const TempDir temp;
   const CurrentFolder inTemp(temp.path());
@@ -182,34 +196,133 @@ TEST_F(TFileListBoxTest, ListsMatchingFilesWithoutRegardToCaseAndNothingSelected
   list_.setDirectory(qtPath(temp_.path()));
   EXPECT_EQ(texts(list_), (QStringList{"a.bmp", "B.BMP", "c.Bmp", "G.bmp"}));
   EXPECT_TRUE(list_.selectedItems().isEmpty());
-  EXPECT_EQ(list_.fileName(), QString());
+  EXPECT_EQ(list_.fileName(), "");
   EXPECT_EQ(list_.visualItemRect(list_.item(0)).height(), 12);
 }
 
 TEST_F(TFileListBoxTest, SelectingAFileByMouseOrKeyboardRaisesClick) {
   list_.setDirectory(qtPath(temp_.path()));
-  QSignalSpy clicks(&list_, &TFileListBox::fileClicked);
+  // The file selected at each click.
+  std::vector<std::string> clicks;
+  QObject::connect(&list_, &TFileListBox::fileClicked, [&] { clicks.push_back(list_.fileName()); });
 
   QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(list_.item(1)).center());
-  EXPECT_EQ(list_.fileName(), qtPath(temp_.path() / "B.BMP"));
+  EXPECT_EQ(list_.fileName(), (temp_.path() / "B.BMP").string());
   QTest::keyClick(&list_, Qt::Key_Down);
-  EXPECT_EQ(list_.fileName(), qtPath(temp_.path() / "c.Bmp"));
+  EXPECT_EQ(list_.fileName(), (temp_.path() / "c.Bmp").string());
   // A click on the file already selected is one more click, so that a file changed
   // since can be read again.
   QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(list_.item(2)).center());
-  ASSERT_EQ(clicks.count(), 3);
-  EXPECT_EQ(clicks.at(0).at(0).toString(), qtPath(temp_.path() / "B.BMP"));
-  EXPECT_EQ(clicks.at(1).at(0).toString(), qtPath(temp_.path() / "c.Bmp"));
-  EXPECT_EQ(clicks.at(2).at(0).toString(), qtPath(temp_.path() / "c.Bmp"));
+  EXPECT_EQ(clicks, (std::vector<std::string>{(temp_.path() / "B.BMP").string(), (temp_.path() / "c.Bmp").string(),
+                                              (temp_.path() / "c.Bmp").string()}));
 
   // Another folder drops the selection without a click.
+  clicks.clear();
   list_.setDirectory(qtPath(temp_.path() / "empty"));
   EXPECT_EQ(list_.count(), 0);
-  EXPECT_EQ(list_.fileName(), QString());
-  EXPECT_EQ(clicks.count(), 3);
+  EXPECT_EQ(list_.fileName(), "");
   list_.setDirectory(qtPath(temp_.path()));
   EXPECT_TRUE(list_.selectedItems().isEmpty());
-  EXPECT_EQ(clicks.count(), 3);
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(TFileListBoxTest, ListsFilesAndLinksToThemButNothingElse) {
+  fs::create_symlink(temp_.path() / "a.bmp", temp_.path() / "linked.bmp");
+  fs::create_symlink("/dev/zero", temp_.path() / "zero.bmp");
+  fs::create_symlink(temp_.path() / "missing.bmp", temp_.path() / "dangling.bmp");
+  ASSERT_EQ(mkfifo((temp_.path() / "pipe.bmp").c_str(), 0600), 0);
+  list_.setDirectory(qtPath(temp_.path()));
+  EXPECT_EQ(texts(list_), (QStringList{"a.bmp", "B.BMP", "c.Bmp", "G.bmp", "linked.bmp"}));
+}
+
+TEST_F(TFileListBoxTest, NamesThatAreNotUtf8AreListedAndGiveTheirOwnBytes) {
+  const struct {
+    std::string name;
+    QString shown;
+  } names[] = {
+      {"\x93\xFA\x96\x7B.bmp", "日本.bmp"},           // Shift_JIS
+      {"\x95\x5C.BMP", "表.BMP"},                       // Shift_JIS whose second byte is "\\"
+      {"caf\xE9.bmp", QString::fromUtf8("caf\xE9.bmp")},  // neither: a stand-in for the byte
+      {"caf\xC3\xA9.bmp", "café.bmp"},                  // UTF-8
+  };
+  for (const auto& n : names) {
+    writeFile(temp_.path() / n.name, "");
+  }
+  list_.setDirectory(qtPath(temp_.path()));
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.shown.toStdString());
+    QListWidgetItem* item = itemNamed(list_, n.shown);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->data(TFileListBox::kNameRole).toByteArray().toStdString(), n.name);
+    list_.setCurrentItem(item);
+    EXPECT_EQ(list_.fileName(), (temp_.path() / n.name).string());
+  }
+}
+
+TEST_F(TFileListBoxTest, OnceAFileIsChosenOneStaysChosen) {
+  list_.setDirectory(qtPath(temp_.path()));
+  const QPoint second = list_.visualItemRect(list_.item(1)).center();
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, second);
+  ASSERT_EQ(list_.fileName(), (temp_.path() / "B.BMP").string());
+
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+  EXPECT_EQ(list_.fileName(), (temp_.path() / "B.BMP").string()) << "Ctrl+click";
+  QTest::keyClick(&list_, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(list_.fileName(), (temp_.path() / "B.BMP").string()) << "Ctrl+Space";
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, QPoint(10, list_.viewport()->height() - 3));
+  EXPECT_EQ(list_.fileName(), (temp_.path() / "B.BMP").string()) << "a click below the last file";
+  // Ctrl+click on another file still chooses that one.
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    list_.visualItemRect(list_.item(3)).center());
+  EXPECT_EQ(list_.fileName(), (temp_.path() / "G.bmp").string());
+}
+
+// Both lists draw a focus rectangle round their current item while they have the
+// focus, and nothing else changes: what the list shows without focus, with the
+// rectangle's outline over it.
+TEST(FileListFocusTest, CurrentItemShowsAFocusRectangle) {
+  const TempDir temp;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    writeFile(temp.path() / name, "");
+  }
+  fs::create_directories(temp.path() / "sub");
+  const CurrentFolder inTemp(temp.path());
+  QWidget window;
+  auto* folders = new TDirectoryListBox(&window);
+  auto* files = new TFileListBox(&window);
+  folders->setGeometry(0, 0, 200, 200);
+  files->setGeometry(0, 200, 200, 121);
+  files->setCurrentRow(1);
+  window.show();
+  window.activateWindow();
+  QApplication::processEvents();
+
+  for (QListWidget* list : {static_cast<QListWidget*>(folders), static_cast<QListWidget*>(files)}) {
+    SCOPED_TRACE(list->metaObject()->className());
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    const QImage focused = list->viewport()->grab().toImage();
+    window.setFocus();
+    ASSERT_FALSE(list->hasFocus());
+    const QImage unfocused = list->viewport()->grab().toImage();
+    ASSERT_EQ(focused.size(), unfocused.size());
+
+    const QRect item = list->visualRect(list->currentIndex());
+    int changedOnOutline = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+      for (int x = 0; x < focused.width(); ++x) {
+        if (focused.pixel(x, y) == unfocused.pixel(x, y)) {
+          continue;
+        }
+        const bool onOutline = item.contains(x, y) && (x == item.left() || x == item.right() || y == item.top() ||
+                                                       y == item.bottom());
+        EXPECT_TRUE(onOutline) << x << ", " << y;
+        changedOnOutline += onOutline ? 1 : 0;
+      }
+    }
+    // A dotted line: one pixel of the outline in every few.
+    EXPECT_GE(changedOnOutline, (item.width() + item.height()) / 2);
+  }
 }
 
 TEST(TFileListBoxStartTest, StartsWithTheCurrentFolder) {

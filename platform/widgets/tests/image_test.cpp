@@ -6,8 +6,8 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/widgets/image.h"
-#include "platform/widgets/tests/qt_test_support.h"
 #include "testing/failing_allocator.h"
+#include "testing/qt_test_support.h"
 
 namespace pixtile {
 namespace {

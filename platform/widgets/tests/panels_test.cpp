@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/widgets/panels.h"
-#include "platform/widgets/tests/qt_test_support.h"
+#include "testing/qt_test_support.h"
 
 namespace pixtile {
 namespace {

@@ -1,5 +1,6 @@
 // Helpers for the suites that test widgets: how GoogleTest prints the Qt values they
-// compare, a stay in another current folder, and a plain coloured parent.
+// compare (a widget by its object name), a stay in another current folder, and a plain
+// coloured parent.
 #pragma once
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -21,6 +23,11 @@ inline void PrintTo(const QSize& size, std::ostream* out) { *out << size.width()
 
 inline void PrintTo(const QRect& rect, std::ostream* out) {
   *out << rect.width() << " x " << rect.height() << " at " << rect.x() << ", " << rect.y();
+}
+
+// A widget by its object name, which names the window's controls.
+inline void PrintTo(const QWidget* widget, std::ostream* out) {
+  *out << (widget == nullptr ? std::string("no widget") : widget->objectName().toStdString());
 }
 
 namespace pixtile::testing {

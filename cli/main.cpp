@@ -1,10 +1,12 @@
 // pixtile-convert: the window's create button for scripts and batch work.
 //
 //   command line --parseCommandLine--> mode, page options, files
-//   each file --SampledPicture--> the grid's samples --writeTablePage/TextPage--> FILE.htm
+//   each file --pictureOf--> the grid's samples --writeTablePage/TextPage--> FILE.htm
+//   ("-": the picture on standard input)
 //
 // The pages are byte for byte those the window writes; only the samples are read from
-// each file, so memory does not grow with the picture.
+// each file, so memory does not grow with the picture. A file refused as a picture is
+// reported with the window's message and, after it, why it was refused.
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -15,6 +17,8 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
+#include "platform/core/bmp_error.h"
+#include "platform/core/bmp_file.h"
 
 namespace pixtile::cli {
 namespace {
@@ -135,8 +139,17 @@ private:
   bool shown_;
 };
 
+// "-" reads the picture from standard input, which may be a pipe: it is spooled to a
+// temporary file, so that it is read with the same limits and messages as a file.
+conversion::SampledPicture pictureOf(const std::string& file) {
+  if (file == "-") {
+    return conversion::SampledPicture(BmpFile::spool(STDIN_FILENO, file));
+  }
+  return conversion::SampledPicture(file);
+}
+
 void convert(const std::string& file, PageKind kind, const conversion::PageOptions& options) {
-  const conversion::SampledPicture picture(file);
+  const conversion::SampledPicture picture = pictureOf(file);
   const conversion::ConversionInput input{
       .sourcePath = file, .picture = picture, .grid = picture.grid(), .options = options};
   if (kind == PageKind::table) {
@@ -168,14 +181,17 @@ int run(int argc, char** argv) {
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& file = line.files[i];
     progress.show(i, file);
-    // The same words as the window's error box, which ends every message with ".".
-    const auto fail = [&](std::string_view message) {
+    // The same words as the window's error box, which ends every message with ".", and
+    // for a refused picture the reason after them.
+    const auto fail = [&](std::string_view message, const std::string& reason = {}) {
       progress.clear();
-      std::cerr << kProgram << ": " << file << ": " << message << ".\n";
+      std::cerr << kProgram << ": " << file << ": " << message << "." << (reason.empty() ? "" : " ") << reason << "\n";
       allConverted = false;
     };
     try {
       convert(file, line.kind, line.options);
+    } catch (const BmpError& error) {
+      fail(error.what(), error.explanation());
     } catch (const std::bad_alloc&) {
       fail("メモリが足りません");
     } catch (const std::exception& error) {

@@ -16,6 +16,11 @@ using testing::readFile;
 constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kBlue = 0xFF0000;
 
+// What the converter says of bad.bmp: the window's message, then why.
+const std::string kLetterRefused =
+    "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. 先頭の 2 バイトが \"BM\" ではないので、BMP ファイルではありません。"
+    "ほかの形式の絵は BMP に変換してください (例: convert in.png BMP3:out.bmp)。";
+
 // Every test works in a folder of its own with two good pictures, one red and blue
 // pixel each, and a text file that only looks like a picture by its name.
 class ConverterTest : public ::testing::Test {
@@ -92,8 +97,8 @@ TEST_F(ConverterTest, BatchGoesOnPastAFileThatFails) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\n"
-            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません.\n");
+            "pixtile-convert: bad.bmp: " + kLetterRefused + "\n"
+            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません. ファイルがありません。\n");
   EXPECT_EQ(page("a.bmp.htm"), tablePage("BLACK", "2", "2"));
   EXPECT_EQ(page("-b.BMP.htm"), tablePage("BLACK", "2", "2"));
   EXPECT_EQ(page("bad.bmp.htm"), "an earlier page");
@@ -146,18 +151,18 @@ TEST_F(ConverterTest, HelpAndVersion) {
 TEST_F(ConverterTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {
   const std::vector<std::string> batch = {"a.bmp", "bad.bmp", "a.bmp", "--", "-b.BMP", "-b.BMP"};
   const ConverterRun piped = run(batch);
-  EXPECT_EQ(piped.err, "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\n");
+  EXPECT_EQ(piped.err, "pixtile-convert: bad.bmp: " + kLetterRefused + "\n");
 
   const ConverterRun shown = runConverter(dir.path(), batch, ErrorOutput::terminal);
   EXPECT_EQ(shown.exitStatus, 1);
   // The terminal turns each line end into CR LF.
   EXPECT_EQ(shown.err,
             "\r\033[K0/5 a.bmp\r\033[K1/5 bad.bmp\r\033[K"
-            "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\r\n"
+            "pixtile-convert: bad.bmp: " + kLetterRefused + "\r\n"
             "\r\033[K2/5 a.bmp\r\033[K3/5 -b.BMP\r\033[K4/5 -b.BMP\r\033[K");
 
   const ConverterRun few = runConverter(dir.path(), {"a.bmp", "bad.bmp", "a.bmp"}, ErrorOutput::terminal);
-  EXPECT_EQ(few.err, "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\r\n");
+  EXPECT_EQ(few.err, "pixtile-convert: bad.bmp: " + kLetterRefused + "\r\n");
 }
 
 }  // namespace

@@ -42,10 +42,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
   if (!options.folder.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
   }
-  const std::pair<int, int> outputs[] = {{options.outputFd, STDOUT_FILENO}, {options.errorFd, STDERR_FILENO}};
-  for (const auto& [from, to] : outputs) {
+  const std::pair<int, int> streams[] = {
+      {options.inputFd, STDIN_FILENO}, {options.outputFd, STDOUT_FILENO}, {options.errorFd, STDERR_FILENO}};
+  for (const auto& [from, to] : streams) {
     if (from < 0) {
-      posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, to, "/dev/null", to == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
     } else {
       posix_spawn_file_actions_adddup2(&actions, from, to);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -7,7 +8,11 @@
 
 #include "platform/core/bitmap.h"
 #include "platform/core/bmp_error.h"
+#include "platform/core/bmp_file.h"
+#include "platform/core/bmp_headers.h"
+#include "platform/core/bmp_pixels.h"
 #include "platform/core/bmp_reader.h"
+#include "platform/core/bmp_rle.h"
 #include "platform/core/error.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
@@ -459,6 +464,83 @@ TEST(BmpReaderTest, ARowTooWideToDecodeIsRefused) {
     EXPECT_EQ(std::string(error.what()), "画像が大きすぎます (268435457 × 1)");
     EXPECT_EQ(error.reason(), BmpReason::rowTooWide);
     EXPECT_EQ(error.facts().neededBytes, (std::uint64_t{1} << 30) + 4);
+  }
+}
+
+// Wants a few file rows of one column and counts how often a decoder asks about rows;
+// past a limit it refuses to answer, so that a decoder stepping through every row fails
+// at once rather than after minutes.
+class CountingRows final : public RowSink {
+public:
+  CountingRows(std::vector<std::int32_t> wanted, std::int32_t height, std::uint64_t limit)
+      : wanted_(std::move(wanted)), height_(height), limit_(limit), places_(wanted_.size(), 0xFFFFFFFF) {}
+
+  std::int32_t nextWanted(std::int32_t fileRow) override {
+    if (++asked_ > limit_) {
+      throw std::logic_error("asked about rows more than " + std::to_string(limit_) + " times");
+    }
+    const auto next = std::lower_bound(wanted_.begin(), wanted_.end(), fileRow);
+    return next == wanted_.end() ? height_ : *next;
+  }
+  std::uint32_t* place(std::int32_t fileRow) override { return &places_[indexOf(fileRow)]; }
+  void done(std::int32_t fileRow) override { done_.push_back(fileRow); }
+
+  std::uint64_t asked() const { return asked_; }
+  const std::vector<std::uint32_t>& places() const { return places_; }
+  const std::vector<std::int32_t>& doneRows() const { return done_; }
+
+private:
+  std::size_t indexOf(std::int32_t fileRow) const {
+    return static_cast<std::size_t>(std::lower_bound(wanted_.begin(), wanted_.end(), fileRow) - wanted_.begin());
+  }
+
+  std::vector<std::int32_t> wanted_;
+  std::int32_t height_;
+  std::uint64_t limit_;
+  std::vector<std::uint32_t> places_;
+  std::vector<std::int32_t> done_;
+  std::uint64_t asked_ = 0;
+};
+
+// The time to read an RLE file follows its length, not the size it claims: an end of
+// picture and a jump move past the rows they skip at once, the wanted ones among them
+// palette entry 0.
+TEST(BmpRunLengthTest, AnEndOfPictureAndJumpsMovePastTheRowsAtOnce) {
+  const testing::TempDir dir;
+  const std::int32_t tallest = 0x7FFFFFFF;
+  const std::int32_t tall = 1 << 28;
+  const BmpFormat format{.width = 1, .height = tallest, .depth = 8, .compression = kBmpRle8, .palette = {0x445566, 0x778899}};
+  std::string jumps = bytes({1, 1, 0, 0});  // the bottom row 1, then jumps of 255 rows
+  for (std::int32_t row = 1; row < tall; row += 255) {
+    jumps += bytes({0, 2, 0, 255});
+  }
+  const struct {
+    std::string name;
+    std::int32_t height;
+    std::string stream;
+    std::uint64_t streamBytes;  // with padding
+    std::uint64_t limit;        // of questions about rows
+  } cases[] = {
+      // An end of picture at once, 2^31 - 1 rows claimed by 16 MB (sparse on disk).
+      {"end", tallest, bytes({1, 1, 0, 1}), (std::uint64_t{tallest} + 127) / 128, 16},
+      // A jump over 255 rows every four bytes, 2^28 rows in 4 MB.
+      {"jumps", tall, jumps, jumps.size(), 3 * jumps.size() / 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name + ".bmp");
+    BmpFormat tallFormat = format;
+    tallFormat.height = c.height;
+    const std::string file = bmpFile(tallFormat, c.stream);
+    testing::writeFile(path, file);
+    std::filesystem::resize_file(path, file.size() - c.stream.size() + c.streamBytes);
+    const BmpFile opened = BmpFile::open(path);
+    const BmpLayout layout = readBmpHeaders(opened);
+    const std::vector<std::int32_t> listed = {0};
+    CountingRows sink({0, 1000, c.height - 1}, c.height, c.limit);
+    decodeRunLengths(opened, layout, Columns::listed(listed), sink);
+    EXPECT_EQ(sink.places(), (std::vector<std::uint32_t>{0x778899, 0x445566, 0x445566}));
+    EXPECT_EQ(sink.doneRows(), (std::vector<std::int32_t>{0, 1000, c.height - 1}));
   }
 }
 

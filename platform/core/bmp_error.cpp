@@ -36,19 +36,18 @@ std::string messageOf(BmpReason reason, const BmpFacts& facts) {
     case BmpReason::rowTooWide:
     case BmpReason::pictureTooLarge:
       return pictureTooLargeMessage(facts.width, facts.height < 0 ? -facts.height : facts.height);
-    default:
+    default:  // headers that describe no picture the reader knows
       return kInvalidMessage;
   }
 }
 
-// "(N バイトのはずが M バイトしかありません)", with "少なくとも" where N is a lower bound.
-std::string shortBy(const BmpFacts& facts, bool atLeast) {
-  return std::string(" (") + (atLeast ? "少なくとも " : "") + std::to_string(facts.expected) + " バイトのはずが " +
-         std::to_string(facts.endsAt) + " バイトしかありません)。";
-}
+bool runLengths(const BmpFacts& facts) { return facts.compression == 1 || facts.compression == 2; }
 
+// "...の途中で切れています (N バイトのはずが M バイトしかありません)", with "少なくとも"
+// where N is only the least the file needs.
 std::string cutInside(std::string_view part, const BmpFacts& facts, bool atLeast = false) {
-  return "ファイルが" + std::string(part) + "の途中で切れています" + shortBy(facts, atLeast);
+  return "ファイルが" + std::string(part) + "の途中で切れています (" + (atLeast ? "少なくとも " : "") +
+         std::to_string(facts.expected) + " バイトのはずが " + std::to_string(facts.endsAt) + " バイトしかありません)。";
 }
 
 // The names of the bitmap headers newer than the 40-byte one, which the reader does not
@@ -121,12 +120,14 @@ std::string BmpError::explanation() const {
       return cutInside("パレット", f);
     case BmpReason::pixelDataPastEnd:
       return "ファイルが画素データの前で切れています (画素データは " + std::to_string(f.pixelOffset) + " バイト目から、" +
-             std::to_string(f.expected) + " バイトまでのはずが " + std::to_string(f.endsAt) + " バイトしかありません)。";
+             (runLengths(f) ? "少なくとも " : "") + std::to_string(f.expected) + " バイトまでのはずが " +
+             std::to_string(f.endsAt) + " バイトしかありません)。";
     case BmpReason::rowsCut:
       return cutInside("画素データ", f);
     case BmpReason::rleStreamTooShort:
       return "RLE 圧縮データが " + std::to_string(f.width) + " × " + std::to_string(f.height) +
-             " ピクセルの絵には短すぎます: 1 バイトで 128 ピクセルまでとして" + shortBy(f, true);
+             " ピクセルの絵には短すぎます (1 バイトで 128 ピクセルまでとして、少なくとも " + std::to_string(f.expected) +
+             " バイトのはずが " + std::to_string(f.endsAt) + " バイトしかありません)。";
     case BmpReason::rleStreamCut:
       return cutInside("RLE 圧縮データ", f, true);
     case BmpReason::fileShrank:

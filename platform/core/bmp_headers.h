@@ -63,6 +63,7 @@ struct BmpLayout {
   std::uint64_t rowBytes = 0;  // uncompressed rows, padded to 4 bytes
   BitmapHeader header;         // for the facts of a refusal while decoding
 
+  // Row y counted from the top, and back: the same reflection both ways.
   std::int32_t yOf(std::int32_t fileRow) const { return topDown ? fileRow : height - 1 - fileRow; }
   std::int32_t fileRowOf(std::int32_t y) const { return yOf(y); }
 };

@@ -145,7 +145,7 @@ private:
     fileRow_ = fileRow;
     x_ = 0;
     next_ = 0;
-    out_ = sink_.nextWanted(fileRow) == fileRow ? sink_.place(fileRow) : nullptr;
+    out_ = wantedFrom(fileRow) == fileRow ? sink_.place(fileRow) : nullptr;
     if (out_ != nullptr) {
       std::fill(out_, out_ + columnCount_, layout_.palette[0]);
     }
@@ -158,7 +158,7 @@ private:
       sink_.done(fileRow_);
     }
     const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(fileRow, layout_.height));
-    for (std::int32_t skipped = sink_.nextWanted(fileRow_ + 1); skipped < end; skipped = sink_.nextWanted(skipped + 1)) {
+    for (std::int32_t skipped = wantedFrom(fileRow_ + 1); skipped < end; skipped = wantedFrom(skipped + 1)) {
       std::uint32_t* place = sink_.place(skipped);
       std::fill(place, place + columnCount_, layout_.palette[0]);
       sink_.done(skipped);
@@ -168,6 +168,16 @@ private:
     }
     startRow(static_cast<std::int32_t>(fileRow));
     return true;
+  }
+
+  // The sink's first wanted row from fileRow on. Its last answer holds for every row up
+  // to that answer, so that the rows a jump or an end of line passes on the way to it
+  // cost no question.
+  std::int32_t wantedFrom(std::int32_t fileRow) {
+    if (wanted_ < fileRow) {
+      wanted_ = sink_.nextWanted(fileRow);
+    }
+    return wanted_;
   }
 
   void jumpTo(std::size_t x) {
@@ -221,6 +231,7 @@ private:
   std::size_t x_ = 0;
   std::uint32_t* out_ = nullptr;  // the current row's place, when it is wanted
   std::size_t next_ = 0;          // in a listed row: the first wanted column from x_ on
+  std::int32_t wanted_ = -1;      // the sink's last answer
 };
 
 }  // namespace

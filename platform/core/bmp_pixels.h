@@ -8,8 +8,8 @@
 //     --decodeRunLengths----> the whole stream decoded, only the wanted rows and
 //                             columns written
 //
-// A decoder asks the sink about the rows in file order and never about a row twice.
-// It puts one colour 0x00BBGGRR for each wanted column into a wanted row's place, and
+// A decoder asks the sink about the rows in file order, never going back to an earlier
+// row, and fills each wanted row at most once. It puts one colour 0x00BBGGRR for each wanted column into a wanted row's place, and
 // writes every one of them, so that the place need not be cleared first.
 #pragma once
 

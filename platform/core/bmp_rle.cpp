@@ -183,6 +183,9 @@ private:
   void jumpTo(std::size_t x) {
     x_ = x;
     if constexpr (!kEveryColumn) {
+      if (out_ == nullptr) {
+        return;
+      }
       next_ = static_cast<std::size_t>(std::lower_bound(xs_.begin() + static_cast<std::ptrdiff_t>(next_), xs_.end(),
                                                         static_cast<std::int32_t>(x)) -
                                        xs_.begin());

@@ -1,11 +1,14 @@
 // pixtile-convert: the window's create button for scripts, batch work and pipelines.
 //
 //   command line --parseCommandLine--> mode, page options, files, -o
-//   each file --SampledPicture--> the grid's samples --writePage--> destinationOf(file)
+//   each file --pictureOf--> the grid's samples --writePage--> destinationOf(file)
+//   ("-": the picture on standard input)
 //
 // The pages are byte for byte those the window writes; only the samples are read from
-// each file, so memory does not grow with the picture. A page file is replaced whole
-// (platform/core/text_file.h); an interrupting signal removes the unfinished one.
+// each file, so memory does not grow with the picture. A file refused as a picture is
+// reported with the window's message and, after it, why it was refused. A page file is
+// replaced whole (platform/core/text_file.h); an interrupting signal removes the
+// unfinished one.
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -17,6 +20,8 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
+#include "platform/core/bmp_error.h"
+#include "platform/core/bmp_file.h"
 #include "platform/core/error.h"
 #include "platform/core/text_file.h"
 
@@ -188,6 +193,15 @@ private:
   bool shown_;
 };
 
+// "-" reads the picture from standard input, which may be a pipe: it is spooled to a
+// temporary file, so that it is read with the same limits and messages as a file.
+conversion::SampledPicture pictureOf(const std::string& file) {
+  if (file == kStandardStream) {
+    return conversion::SampledPicture(BmpFile::spool(STDIN_FILENO, file));
+  }
+  return conversion::SampledPicture(file);
+}
+
 void writePage(PageKind kind, const conversion::ConversionInput& input, const conversion::PageDestination& destination) {
   if (kind == PageKind::table) {
     conversion::writeTablePage(input, destination);
@@ -196,15 +210,24 @@ void writePage(PageKind kind, const conversion::ConversionInput& input, const co
   }
 }
 
-// Runs one step of a conversion and returns the message of its failure, if it fails.
+// What a failed step of a conversion tells the user: the window's message and, for a
+// file refused as a picture, why it was refused.
+struct Failure {
+  std::string message;
+  std::string reason;
+};
+
+// Runs one step of a conversion and returns its failure, if it fails.
 template <typename Step>
-std::optional<std::string> failureOf(const Step& step) {
+std::optional<Failure> failureOf(const Step& step) {
   try {
     step();
+  } catch (const BmpError& error) {
+    return Failure{error.what(), error.explanation()};
   } catch (const std::bad_alloc&) {
-    return "メモリが足りません";
+    return Failure{"メモリが足りません", {}};
   } catch (const std::exception& error) {
-    return error.what();
+    return Failure{error.what(), {}};
   }
   return std::nullopt;
 }
@@ -255,14 +278,16 @@ int run(int argc, char** argv) {
     const std::string& file = line.files[i];
     progress.show(i, file);
     // The same words as the window's error box, which ends every message with ".",
-    // after the name of the file that could not be read or written.
-    const auto fail = [&](std::string_view name, std::string_view message) {
+    // after the name of the file that could not be read or written, and for a refused
+    // picture the reason after them.
+    const auto fail = [&](std::string_view name, const Failure& failure) {
       progress.clear();
-      std::cerr << kProgram << ": " << name << ": " << message << ".\n";
+      std::cerr << kProgram << ": " << name << ": " << failure.message << "."
+                << (failure.reason.empty() ? "" : " ") << failure.reason << "\n";
       allConverted = false;
     };
     std::optional<conversion::SampledPicture> picture;
-    if (const auto failure = failureOf([&] { picture.emplace(file); })) {
+    if (const auto failure = failureOf([&] { picture.emplace(pictureOf(file)); })) {
       fail(file, *failure);
       continue;
     }

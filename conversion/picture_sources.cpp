@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/bmp_reader.h"
 
@@ -19,10 +20,20 @@ std::size_t indexOf(const std::vector<std::int32_t>& sorted, std::int32_t value)
 
 }  // namespace
 
-SampledPicture::SampledPicture(const std::string& path) {
-  BmpReader reader(path);
+SampledPicture::SampledPicture(const std::string& path) : SampledPicture(BmpFile::open(path)) {}
+
+SampledPicture::SampledPicture(BmpFile file) {
+  BmpReader reader(std::move(file));
   width_ = reader.width();
   height_ = reader.height();
+  // The window refuses a picture larger than its bitmap may hold; so does the
+  // converter, with the same words, though it keeps only the samples.
+  const std::uint64_t pixelBytes =
+      static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_) * sizeof(std::uint32_t);
+  if (pixelBytes > TBitmap::kMaxPixelBytes) {
+    throw BmpError(BmpReason::pictureTooLarge,
+                   {.width = width_, .height = height_, .neededBytes = pixelBytes, .limitBytes = TBitmap::kMaxPixelBytes});
+  }
   grid_ = gridOf(fitFrame(width_, height_));
   for (std::int32_t column = 1; column <= grid_.columns; ++column) {
     sampledXs_.push_back(sampleX(column, grid_, width_));
@@ -30,15 +41,7 @@ SampledPicture::SampledPicture(const std::string& path) {
   for (std::int32_t row = 1; row <= grid_.rows; ++row) {
     sampledYs_.push_back(sampleY(row, grid_, height_));
   }
-  samples_.resize(sampledXs_.size() * sampledYs_.size());
-  reader.readRows(
-      [&](std::int32_t y) { return std::binary_search(sampledYs_.begin(), sampledYs_.end(), y); },
-      [&](std::int32_t y, std::span<const std::uint32_t> row) {
-        auto cell = samples_.begin() + static_cast<std::ptrdiff_t>(indexOf(sampledYs_, y) * sampledXs_.size());
-        for (const std::int32_t x : sampledXs_) {
-          *cell++ = row[static_cast<std::size_t>(x)];
-        }
-      });
+  samples_ = reader.readSamples(sampledYs_, sampledXs_);
 }
 
 Colour SampledPicture::pixel(std::int32_t x, std::int32_t y) const {

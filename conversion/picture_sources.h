@@ -1,8 +1,9 @@
 // The two places a page's pixels come from:
 //   BitmapPicture   a whole picture held in memory (the window's TBitmap)
 //   SampledPicture  only the pixels the grid samples, read straight from a BMP file
-//                   (the command-line converter), so that memory does not grow with
-//                   the picture; its pages are byte for byte those of a full load.
+//                   (the command-line converter), so that memory grows neither with the
+//                   picture's height nor with its width; its pages are byte for byte
+//                   those of a full load, and it refuses what a full load refuses.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "conversion/sampling_grid.h"
 #include "platform/core/bitmap.h"
+#include "platform/core/bmp_file.h"
 
 namespace pixtile::conversion {
 
@@ -28,8 +30,11 @@ private:
 class SampledPicture final : public Picture {
 public:
   // Reads the BMP file's headers, applies the fit rule and keeps the colours of the
-  // pixels its grid samples. Fails with the same errors as a full load of the file.
+  // pixels its grid samples. Fails with the same errors as a full load of the file,
+  // "画像が大きすぎます (W × H)" for a picture larger than a bitmap may hold among them.
   explicit SampledPicture(const std::string& path);
+  // The same for a file already open, such as a picture spooled from a pipe.
+  explicit SampledPicture(BmpFile file);
 
   const Grid& grid() const { return grid_; }
 

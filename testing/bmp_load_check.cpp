@@ -1,11 +1,12 @@
 #include "testing/bmp_load_check.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/core/bitmap.h"
+#include "platform/core/bmp_error.h"
 #include "platform/core/bmp_reader.h"
 #include "platform/core/error.h"
 
@@ -26,27 +27,46 @@ void requireFileOrder(const std::vector<std::int32_t>& rows) {
   }
 }
 
-// Reads the wanted rows and checks each against the picture the bitmap loaded.
-void readAndCompare(const std::string& path, const TBitmap& loaded, std::int32_t every) {
+// Every every-th value from 0 to limit - 1, starting at every / 2.
+std::vector<std::int32_t> spaced(std::int32_t limit, std::int32_t every) {
+  std::vector<std::int32_t> values;
+  for (std::int32_t value = every / 2; value < limit; value += every) {
+    values.push_back(value);
+  }
+  return values;
+}
+
+// Reads the samples at the crossings of ys and xs and checks each against the picture
+// the bitmap loaded.
+void sampleAndCompare(const std::string& path, const TBitmap& loaded, const std::vector<std::int32_t>& ys,
+                      const std::vector<std::int32_t>& xs) {
   BmpReader reader(path);
   require(reader.width() == loaded.width() && reader.height() == loaded.height(), "the reader's size differs");
-  const auto wanted = [every](std::int32_t y) { return y % every == every / 2; };
-  std::vector<std::int32_t> taken;
-  reader.readRows(wanted, [&](std::int32_t y, std::span<const std::uint32_t> row) {
-    require(y >= 0 && y < loaded.height() && wanted(y), "a row nobody asked for was handed over");
-    require(row.size() == static_cast<std::size_t>(loaded.width()), "a row of the wrong width was handed over");
-    for (std::size_t x = 0; x < row.size(); ++x) {
-      require(row[x] >> 24 == 0, "a colour has a non-zero top byte");
-      require(row[x] == loaded.pixel(static_cast<std::int32_t>(x), y), "the reader's row differs from the bitmap's");
+  const std::vector<std::uint32_t> samples = reader.readSamples(ys, xs);
+  require(samples.size() == ys.size() * xs.size(), "readSamples gave the wrong number of samples");
+  for (std::size_t row = 0; row < ys.size(); ++row) {
+    for (std::size_t column = 0; column < xs.size(); ++column) {
+      const std::uint32_t colour = samples[row * xs.size() + column];
+      require(colour >> 24 == 0, "a colour has a non-zero top byte");
+      require(colour == loaded.pixel(xs[column], ys[row]), "readSamples gave other colours than the bitmap's");
     }
-    taken.push_back(y);
-  });
-  std::int32_t expected = 0;
-  for (std::int32_t y = 0; y < loaded.height(); ++y) {
-    expected += wanted(y) ? 1 : 0;
   }
-  require(static_cast<std::int32_t>(taken.size()) == expected, "not every wanted row was handed over once");
-  requireFileOrder(taken);
+}
+
+// A file the bitmap refused for a reason of the reader's is refused for the same reason
+// when only one sample is read: the same headers are checked, and the whole stream of an
+// RLE picture is decoded whichever rows are wanted.
+void requireSampledRefusal(const std::string& path, BmpReason reason) {
+  try {
+    BmpReader reader(path);
+    const std::vector<std::int32_t> middle = {reader.height() / 2};
+    const std::vector<std::int32_t> centre = {reader.width() / 2};
+    reader.readSamples(middle, centre);
+  } catch (const BmpError& error) {
+    require(error.reason() == reason, "sampling refused the file for another reason");
+    return;
+  }
+  throw std::logic_error("sampling took a file the bitmap refused");
 }
 
 // The same through readRowsInto: wanted rows decoded in place, every other row left
@@ -81,13 +101,28 @@ std::string loadEveryWay(const std::string& path) {
   bitmap.setPixel(0, 0, 0x123456);
   try {
     bitmap.loadFromFile(path);
+  } catch (const BmpError& error) {
+    require(bitmap.width() == 1 && bitmap.height() == 1 && bitmap.pixel(0, 0) == 0x123456,
+            "a failed load changed the bitmap");
+    require(!error.explanation().empty(), "a refusal has no explanation");
+    requireSampledRefusal(path, error.reason());
+    return error.what();
   } catch (const Error& error) {
     require(bitmap.width() == 1 && bitmap.height() == 1 && bitmap.pixel(0, 0) == 0x123456,
             "a failed load changed the bitmap");
     return error.what();
   }
-  readAndCompare(path, bitmap, 1);
-  readAndCompare(path, bitmap, 3);
+  const std::int32_t width = bitmap.width();
+  const std::int32_t height = bitmap.height();
+  sampleAndCompare(path, bitmap, spaced(height, 1), spaced(width, 1));
+  sampleAndCompare(path, bitmap, spaced(height, 3), spaced(width, 3));
+  if (width > 0) {
+    // The corners and the middle: columns far apart, rows from both ends of the file.
+    std::vector<std::int32_t> xs = {0, width / 2, width - 1};
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    sampleAndCompare(path, bitmap, {0}, xs);
+    sampleAndCompare(path, bitmap, {height - 1}, {width - 1});
+  }
   readIntoAndCompare(path, bitmap, 3);
   return "";
 }

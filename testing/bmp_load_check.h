@@ -2,10 +2,12 @@
 // tests' sweep over cut and altered files and the fuzzer both run every file
 // through it.
 //
-//   file --TBitmap::loadFromFile-----> picture, or the Error's message
-//        --readRows, every row---------> the same rows, each once, in file order
-//        --readRows, every third row---> just those rows, the same again
+//   file --TBitmap::loadFromFile-------> picture, or the Error's message
+//        --readSamples, every pixel------> the same colours
+//        --readSamples, every third row
+//          and column, and the corners---> just those colours, the same again
 //        --readRowsInto, every third row-> just those rows in place, the rest untouched
+//   a refused file --readSamples, one sample--> refused for the same reason
 #pragma once
 
 #include <string>
@@ -14,9 +16,9 @@ namespace pixtile::testing {
 
 // Returns the message of the Error that loading raised, or an empty text when the
 // file loaded. A broken promise throws std::logic_error: a failed load that changed the
-// bitmap, rows handed over twice, out of order, of the wrong width or with a non-zero
-// top byte, rows written that were not wanted, or readers that disagree about a
-// picture.
+// bitmap, a refusal without an explanation or that sampling does not share, rows asked
+// about twice or out of order, colours with a non-zero top byte, rows written that were
+// not wanted, or readers that disagree about a picture.
 std::string loadEveryWay(const std::string& path);
 
 }  // namespace pixtile::testing

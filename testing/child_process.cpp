@@ -1,9 +1,9 @@
 #include "testing/child_process.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -12,6 +12,32 @@
 extern char** environ;
 
 namespace pixtile::testing {
+namespace {
+
+// The program to run: the name itself when it names a folder, else the first one of that
+// name on PATH, found before the fork.
+std::string programPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) {
+    return name;
+  }
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) {
+      end = folders.size();
+    }
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return name;
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options) {
   std::vector<std::string> words = argv;
@@ -37,22 +63,53 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
   }
   environment.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!options.folder.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
+  // fork and exec rather than posix_spawn: a spawned child shares the test's memory until
+  // it execs, and its peak resident size would then be the test's own peak, not the
+  // program's. Everything is made ready before the fork; the child only makes system
+  // calls that are safe after a fork in a process with threads.
+  const std::string program = programPath(words[0]);
+  const std::pair<int, int> streams[] = {
+      {options.inputFd, STDIN_FILENO}, {options.outputFd, STDOUT_FILENO}, {options.errorFd, STDERR_FILENO}};
+  int failure[2];  // the child's errno when it cannot start the program
+  if (pipe2(failure, O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot make a pipe");
   }
-  const std::pair<int, int> outputs[] = {{options.outputFd, STDOUT_FILENO}, {options.errorFd, STDERR_FILENO}};
-  for (const auto& [from, to] : outputs) {
-    if (from < 0) {
-      posix_spawn_file_actions_addopen(&actions, to, "/dev/null", O_WRONLY, 0);
-    } else {
-      posix_spawn_file_actions_adddup2(&actions, from, to);
+  pid_ = fork();
+  if (pid_ < 0) {
+    close(failure[0]);
+    close(failure[1]);
+    throw std::runtime_error("cannot start " + words[0]);
+  }
+  if (pid_ == 0) {
+    bool ready = options.folder.empty() || chdir(options.folder.c_str()) == 0;
+    for (const auto& [from, to] : streams) {
+      if (!ready) {
+        break;
+      }
+      if (from < 0) {
+        const int null = open("/dev/null", to == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        ready = null >= 0 && (null == to || (dup2(null, to) == to && close(null) == 0));
+      } else {
+        // A descriptor already in place only has to stay open across the exec.
+        ready = from == to ? fcntl(to, F_SETFD, 0) == 0 : dup2(from, to) == to;
+      }
     }
+    if (ready) {
+      execve(program.c_str(), arguments.data(), environment.data());
+    }
+    const int error = errno;
+    static_cast<void>(write(failure[1], &error, sizeof error));
+    _exit(127);
   }
-  const int spawned = posix_spawnp(&pid_, words[0].c_str(), &actions, nullptr, arguments.data(), environment.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  close(failure[1]);
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = read(failure[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  close(failure[0]);
+  if (got > 0) {
+    waitpid(pid_, nullptr, 0);
     throw std::runtime_error("cannot start " + words[0]);
   }
 }

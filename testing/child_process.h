@@ -20,6 +20,8 @@ struct ChildOptions {
   // for /dev/null.
   int outputFd = -1;
   int errorFd = -1;
+  // Where standard input comes from: a descriptor of the test's, or -1 for /dev/null.
+  int inputFd = -1;
 };
 
 class ChildProcess {

@@ -40,7 +40,7 @@ void readAll(int outFd, int errFd, ConverterRun& run) {
 }  // namespace
 
 ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                          ErrorOutput errorOutput) {
+                          ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput) {
   int outPipe[2];
   int errFds[2];  // reading end, writing end
   if (pipe2(outPipe, O_CLOEXEC) != 0) {
@@ -56,11 +56,28 @@ ConverterRun runConverter(const std::filesystem::path& folder, const std::vector
     throw std::runtime_error("cannot make a pipe");
   }
 
+  // cat feeds the pipe, so that the converter reads a stream of unknown length that
+  // ends when the writer closes it.
+  int inPipe[2] = {-1, -1};
+  std::optional<testing::ChildProcess> feeder;
+  if (standardInput) {
+    if (pipe2(inPipe, O_CLOEXEC) != 0) {
+      throw std::runtime_error("cannot make a pipe");
+    }
+    feeder.emplace(std::vector<std::string>{"cat", standardInput->string()},
+                   testing::ChildOptions{.folder = {}, .variables = {}, .outputFd = inPipe[1], .errorFd = -1});
+    close(inPipe[1]);
+  }
+
   std::vector<std::string> argv = {PIXTILE_CONVERT};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  testing::ChildProcess child(argv, {.folder = folder, .variables = {}, .outputFd = outPipe[1], .errorFd = errFds[1]});
+  testing::ChildProcess child(
+      argv, {.folder = folder, .variables = {}, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inPipe[0]});
   close(outPipe[1]);
   close(errFds[1]);
+  if (standardInput) {
+    close(inPipe[0]);
+  }
 
   ConverterRun run;
   readAll(outPipe[0], errFds[0], run);

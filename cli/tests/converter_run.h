@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ struct ConverterRun {
 enum class ErrorOutput { pipe, terminal };
 
 // Runs the converter in folder and waits for it. With ErrorOutput::terminal its
-// standard error is a pseudo-terminal, read the same way.
+// standard error is a pseudo-terminal, read the same way. With standardInput the bytes
+// of that file come on its standard input through a pipe, as from another program.
 ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                          ErrorOutput errorOutput = ErrorOutput::pipe);
+                          ErrorOutput errorOutput = ErrorOutput::pipe,
+                          const std::optional<std::filesystem::path>& standardInput = std::nullopt);
 
 }  // namespace pixtile::cli

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "cli/tests/converter_run.h"
+#include "platform/core/bitmap.h"
+#include "platform/core/error.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
 #include "testing/test_support.h"
@@ -23,6 +25,11 @@ using testing::readFile;
 constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kBlue = 0xFF0000;
 constexpr std::string_view kDeclaration = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">";
+
+// What the converter says of bad.bmp: the window's message, then why.
+const std::string kLetterRefused =
+    "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. 先頭の 2 バイトが \"BM\" ではないので、BMP ファイルではありません。"
+    "ほかの形式の絵は BMP に変換してください (例: convert in.png BMP3:out.bmp)。";
 
 // Every test works in a folder of its own with two good pictures, one red and blue
 // pixel each, and a text file that only looks like a picture by its name.
@@ -100,8 +107,8 @@ TEST_F(ConverterTest, BatchGoesOnPastAFileThatFails) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\n"
-            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません.\n");
+            "pixtile-convert: bad.bmp: " + kLetterRefused + "\n"
+            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません. ファイルがありません。\n");
   EXPECT_EQ(page("a.bmp.htm"), tablePage("BLACK", "2", "2"));
   EXPECT_EQ(page("-b.BMP.htm"), tablePage("BLACK", "2", "2"));
   EXPECT_EQ(page("bad.bmp.htm"), "an earlier page");
@@ -126,21 +133,14 @@ TEST_F(ConverterTest, OutputGoesWhereTheCommandLineSays) {
       {{"--table", "-"}, "", tablePage("BLACK", "2", "2")},
       {{"-o", "out.htm", "-"}, "out.htm", textPage("BLACK", "1", "\x81\x9C")},
   };
-  // "-" reads the picture from standard input, which the converter takes over from the
-  // test; it is also a file of that name here, for a converter that opens "-" by name.
-  std::filesystem::copy_file(dir.path() / "a.bmp", dir.path() / "-");
-  const int picture = open((dir.path() / "a.bmp").c_str(), O_RDONLY | O_CLOEXEC);
-  const int testInput = dup(STDIN_FILENO);
+  // "-" reads the picture from standard input, where a.bmp comes through a pipe.
   const char* const pages[] = {"out.htm", "sub/out.htm", "a.bmp.htm", "-b.BMP.htm", "-.htm"};
   for (const auto& c : cases) {
     const std::string shown = ::testing::PrintToString(c.arguments);
     for (const char* other : pages) {
       std::filesystem::remove(dir.path() / other);
     }
-    lseek(picture, 0, SEEK_SET);
-    dup2(picture, STDIN_FILENO);
-    const ConverterRun result = run(c.arguments);
-    dup2(testInput, STDIN_FILENO);
+    const ConverterRun result = runConverter(dir.path(), c.arguments, ErrorOutput::pipe, dir.path() / "a.bmp");
     EXPECT_EQ(result.exitStatus, 0) << shown;
     EXPECT_EQ(result.err, "") << shown;
     EXPECT_EQ(c.file.empty() ? result.out : page(c.file), c.page) << shown;
@@ -148,8 +148,6 @@ TEST_F(ConverterTest, OutputGoesWhereTheCommandLineSays) {
       EXPECT_EQ(written(other), other == c.file) << shown << ": " << other;
     }
   }
-  close(testInput);
-  close(picture);
 }
 
 // Reading fails: the message names the picture. Writing fails: it names the page.
@@ -159,7 +157,7 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   EXPECT_EQ(beside.exitStatus, 1);
   EXPECT_EQ(beside.err,
             "pixtile-convert: a.bmp.htm: ﾌｧｲﾙへのｱｸｾｽが拒否されました.\n"
-            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません.\n");
+            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません. ファイルがありません。\n");
   EXPECT_EQ(page("-b.BMP.htm"), textPage("BLACK", "1", "\x81\x9C"));
 
   const ConverterRun elsewhere = run({"-o", "missing/out.htm", "a.bmp"});
@@ -255,18 +253,133 @@ TEST_F(ConverterTest, HelpAndVersion) {
 TEST_F(ConverterTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {
   const std::vector<std::string> batch = {"a.bmp", "bad.bmp", "a.bmp", "--", "-b.BMP", "-b.BMP"};
   const ConverterRun piped = run(batch);
-  EXPECT_EQ(piped.err, "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\n");
+  EXPECT_EQ(piped.err, "pixtile-convert: bad.bmp: " + kLetterRefused + "\n");
 
   const ConverterRun shown = runConverter(dir.path(), batch, ErrorOutput::terminal);
   EXPECT_EQ(shown.exitStatus, 1);
   // The terminal turns each line end into CR LF.
   EXPECT_EQ(shown.err,
             "\r\033[K0/5 a.bmp\r\033[K1/5 bad.bmp\r\033[K"
-            "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\r\n"
+            "pixtile-convert: bad.bmp: " + kLetterRefused + "\r\n"
             "\r\033[K2/5 a.bmp\r\033[K3/5 -b.BMP\r\033[K4/5 -b.BMP\r\033[K");
 
   const ConverterRun few = runConverter(dir.path(), {"a.bmp", "bad.bmp", "a.bmp"}, ErrorOutput::terminal);
-  EXPECT_EQ(few.err, "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.\r\n");
+  EXPECT_EQ(few.err, "pixtile-convert: bad.bmp: " + kLetterRefused + "\r\n");
+}
+
+// A refused picture: the window's message, then on the same line why, and how to make a
+// file the converter takes where there is a way.
+TEST_F(ConverterTest, SaysWhyAPictureIsRefused) {
+  const testing::BmpFormat format{.width = 2, .height = 1, .depth = 8, .palette = {kRed, kBlue}};
+  const std::string valid = testing::bmpFile(format, testing::bmpRows(format, testing::pixelList(2, {0, 1})));
+  const auto patched = [&](std::size_t offset, std::uint32_t value, std::size_t size) {
+    std::string file = valid;
+    for (std::size_t i = 0; i < size; ++i) {
+      file[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+    return file;
+  };
+  const std::string resave = "40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
+  const std::pair<std::string, std::string> cases[][2] = {
+      {{"v4.bmp", patched(14, 108, 4)},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", " ビットマップヘッダーが 108 バイト (BITMAPV4HEADER) です。"
+                                   "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" + resave}},
+      {{"v5.bmp", patched(14, 124, 4)},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", " ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。"
+                                   "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" + resave}},
+      {{"cut.bmp", valid.substr(0, 60)},
+       {"ｽﾄﾘｰﾑからの読み込みｴﾗｰ.", " ファイルがパレットの途中で切れています (62 バイトのはずが 60 バイトしかありません)。"}},
+      {{"png.bmp", patched(30, 5, 4)},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", " 圧縮方式 5 (BI_PNG) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。"
+                                   "無圧縮で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
+      {{"depth2.bmp", patched(28, 2, 2)},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", " 色の深さ 2 ビットは読めません (読めるのは 1、4、8、16、24、32 ビット)。"
+                                   "保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
+  };
+  std::vector<std::string> names;
+  std::string said;
+  for (const auto& [file, line] : cases) {
+    testing::writeFile(dir.path() / file.first, file.second);
+    names.push_back(file.first);
+    said += "pixtile-convert: " + file.first + ": " + line.first + line.second + "\n";
+  }
+  const ConverterRun result = run(names);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, said);
+  for (const std::string& name : names) {
+    EXPECT_FALSE(written(name + ".htm")) << name;
+  }
+}
+
+// "-" reads the picture from standard input, here a pipe: the page, on standard
+// output, is that of the same bytes in a file, and a picture cut short or refused on the
+// pipe says what the file says, under the name "-".
+TEST_F(ConverterTest, ReadsThePictureFromStandardInput) {
+  const ConverterRun piped = runConverter(dir.path(), {"--table", "-"}, ErrorOutput::pipe, dir.path() / "a.bmp");
+  EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+  EXPECT_EQ(piped.out, tablePage("BLACK", "2", "2"));
+
+  const std::string file = readFile(dir.path() / "a.bmp");
+  testing::writeFile(dir.path() / "cut.bmp", file.substr(0, file.size() - 1));
+  const std::string cutShort =
+      "ｽﾄﾘｰﾑからの読み込みｴﾗｰ. ファイルが画素データの途中で切れています (62 バイトのはずが 61 バイトしかありません)。\n";
+  EXPECT_EQ(run({"cut.bmp"}).err, "pixtile-convert: cut.bmp: " + cutShort);
+  const std::pair<std::string, std::string> cases[] = {{"cut.bmp", cutShort}, {"bad.bmp", kLetterRefused + "\n"}};
+  for (const auto& [picture, said] : cases) {
+    const ConverterRun result = runConverter(dir.path(), {"-"}, ErrorOutput::pipe, dir.path() / picture);
+    EXPECT_EQ(result.exitStatus, 1) << picture;
+    EXPECT_EQ(result.err, "pixtile-convert: -: " + said);
+    EXPECT_EQ(result.out, "") << picture;
+  }
+}
+
+// The window cannot hold a 16385 x 16385 picture (4 bytes a pixel, over 1 GiB); the
+// converter, which keeps only the samples, refuses it all the same, with the window's
+// message, and writes nothing.
+TEST_F(ConverterTest, RefusesAPictureTooLargeForTheWindowAsTheWindowDoes) {
+  const std::filesystem::path path = dir.path() / "big.bmp";
+  const std::string headers = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  testing::writeFile(path, headers);
+  std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
+
+  TBitmap window;
+  try {
+    window.loadFromFile(path.string());
+    ADD_FAILURE() << "the window took the picture";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), "画像が大きすぎます (16385 × 16385)");
+  }
+  const ConverterRun result = run({"--table", "big.bmp"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err,
+            "pixtile-convert: big.bmp: 画像が大きすぎます (16385 × 16385). "
+            "画素に 1073872900 バイト要り、ウィンドウが持てる 1073741824 バイトを超えます。\n");
+  EXPECT_FALSE(written("big.bmp.htm"));
+}
+
+// With ImageMagick, as a user would: its usual BMP (a 124-byte header) is refused with
+// the way to save it, the way given works on that very file, and so does the pipeline.
+TEST_F(ConverterTest, ImageMagicksPicturesThroughTheRemedyAndThePipeline) {
+  // The red and blue picture of a.bmp as a PPM, which ImageMagick reads.
+  testing::writeFile(dir.path() / "in.ppm", std::string("P6\n2 1\n255\n\xFF\0\0\0\0\xFF", 17));
+  const auto shell = [&](const std::string& command) {
+    testing::ChildProcess child({"sh", "-c", command, PIXTILE_CONVERT},
+                                {.folder = dir.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
+    return child.wait(std::chrono::seconds(60));
+  };
+  ASSERT_EQ(shell("/usr/bin/convert in.ppm in.bmp"), 0);
+  const ConverterRun refused = run({"--table", "in.bmp"});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.err.find("in.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. ビットマップヘッダーが 124 バイト (BITMAPV5HEADER)"),
+            std::string::npos)
+      << refused.err;
+
+  ASSERT_EQ(shell("/usr/bin/convert in.bmp BMP3:out.bmp"), 0);
+  EXPECT_EQ(run({"--table", "out.bmp"}).exitStatus, 0);
+  EXPECT_EQ(page("out.bmp.htm"), tablePage("BLACK", "2", "2"));
+
+  ASSERT_EQ(shell("/usr/bin/convert in.ppm BMP3:- | \"$0\" --table - > piped.htm"), 0);
+  EXPECT_EQ(page("piped.htm"), tablePage("BLACK", "2", "2"));
 }
 
 // SIGTERM in the middle of a long batch, again and again at other moments: every page

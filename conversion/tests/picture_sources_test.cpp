@@ -2,6 +2,8 @@
 // and fail with the same message, for every kind of BMP file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
 #include "platform/core/error.h"
@@ -113,12 +115,25 @@ TEST(SampledPictureTest, GivesThePagesOfAFullLoadForScaledPictures) {
       {"32-bit 333 x 81", {.width = 333, .height = 81, .depth = 32}},
       {"8-bit 85 x 300", {.width = 85, .height = 300, .depth = 8, .palette = palette}},
       {"1-bit 201 x 90", {.width = 201, .height = 90, .depth = 1, .palette = {0x112233, 0xFFEEDD}}},
+      // Rows wider than the piece the reader reads the sampled columns in.
+      {"24-bit 30000 x 400", {.width = 30000, .height = 400}},
   };
   for (const auto& [name, format] : cases) {
     const std::uint32_t mask = format.depth == 1 ? 1 : format.depth == 8 ? 0xFF : 0xFFFFFF;
     testing::writeBmpFile(path, format, [&](std::int32_t x, std::int32_t y) { return varied(x, y) & mask; });
     EXPECT_EQ(expectSamePages(path, name), "") << name;
   }
+}
+
+// A picture the window's bitmap cannot hold (16385 x 16385, over 1 GiB at 4 bytes a
+// pixel) is refused by both with the same message, though the samples would fit.
+TEST(SampledPictureTest, RefusesAPictureTooLargeForAFullLoad) {
+  const testing::TempDir dir;
+  const std::string path = dir.file("big.bmp");
+  const std::string headers = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  testing::writeFile(path, headers);
+  std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
+  EXPECT_EQ(expectSamePages(path, "16385 x 16385"), "画像が大きすぎます (16385 × 16385)");
 }
 
 }  // namespace

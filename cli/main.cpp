@@ -9,6 +9,7 @@
 // reported with the window's message and, after it, why it was refused. A page file is
 // replaced whole (platform/core/text_file.h); an interrupting signal removes the
 // unfinished one.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -151,6 +152,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
   }
   if (line.output && line.files.size() > 1) {
     throw UsageError("-o (--output) は FILE が一つのときだけ使えます");
+  }
+  // Standard input holds one picture: a second "-" would read it empty.
+  if (std::count(line.files.begin(), line.files.end(), kStandardStream) > 1) {
+    throw UsageError("\"-\" (標準入力) は一度しか使えません");
   }
   // Found once, before any picture is read, rather than again for every file.
   try {

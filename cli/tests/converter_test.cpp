@@ -219,6 +219,7 @@ TEST_F(ConverterTest, UsageErrorSaysWhatWasWrongAndPointsToHelp) {
       {{"--output=", "a.bmp"}, "--output の FILE が空です"},
       {{"-o", "out.htm", "a.bmp", "--", "-b.BMP"}, "-o (--output) は FILE が一つのときだけ使えます"},
       {{"-o", "-", "a.bmp", "a.bmp"}, "-o (--output) は FILE が一つのときだけ使えます"},
+      {{"-", "a.bmp", "-"}, "\"-\" (標準入力) は一度しか使えません"},
       {{}, "FILE がありません"},
       {{"--table", "--"}, "FILE がありません"},
       {{"-o", "out.htm"}, "FILE がありません"},

@@ -18,6 +18,7 @@
 #include "conversion/picture_sources.h"
 #include "conversion/sampling_grid.h"
 #include "platform/core/error.h"
+#include "platform/core/messages.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/edit_boxes.h"
@@ -415,7 +416,7 @@ conversion::ConversionInput TForm1::conversionInput(const conversion::Picture& p
   std::string source;
   if (const std::string selected = selectedFile(); !selected.empty()) {
     if (!loaded_.selectedIsHeld) {
-      throw Error("ﾌｧｲﾙ " + selected + " の画像を読み込めなかったので、HTMLを作成できません");
+      throw Error(notLoadedMessage(selected), selected);
     }
     source = loaded_.heldFile;
   }

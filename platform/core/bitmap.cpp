@@ -6,6 +6,7 @@
 
 #include "platform/core/bmp_reader.h"
 #include "platform/core/error.h"
+#include "platform/core/messages.h"
 
 namespace pixtile {
 namespace {

@@ -46,9 +46,9 @@ std::int32_t sampleY(std::int32_t row, const Grid& grid, std::int32_t pictureHei
 
 std::string colourCode(Colour colour) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  const std::uint32_t red = colour & 0xFF;
-  const std::uint32_t green = (colour & 0xFFFF) / 256;
-  const std::uint32_t blue = (colour & 0xFFFFFF) / 65536;
+  const std::uint8_t red = colour.red();
+  const std::uint8_t green = colour.green();
+  const std::uint8_t blue = colour.blue();
   return {kDigits[red >> 4],   kDigits[red & 0xF],  kDigits[green >> 4],
           kDigits[green & 0xF], kDigits[blue >> 4], kDigits[blue & 0xF]};
 }

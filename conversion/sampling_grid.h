@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <string>
 
-namespace pixtile::conversion {
+#include "platform/core/colour.h"
 
-// 0x00BBGGRR: red in the low byte, then green, then blue.
-using Colour = std::uint32_t;
+namespace pixtile::conversion {
 
 // What the grid needs of a picture: its size and one pixel at a time, with x counted
 // from the left and y from the top.

@@ -329,8 +329,10 @@ void TForm1::FormCreate() {
   SourceBitmap->setHeight(Panel2->height() - 4);
   const BusyCursor busy;
   for (std::int32_t x = 0; x < SourceBitmap->width(); ++x) {
+    // Red 0, green x and blue x: x stays below 256 in the frame's picture area.
+    const auto level = static_cast<std::uint8_t>(x);
     for (std::int32_t y = 0; y < SourceBitmap->height(); ++y) {
-      SourceBitmap->setPixel(x, y, static_cast<std::uint32_t>(x * 256 + x * 65536));
+      SourceBitmap->setPixel(x, y, Colour::fromRgb(0, level, level));
     }
   }
   Image1->setPicture(*SourceBitmap);

@@ -93,7 +93,7 @@ public:
       const std::uint8_t count = stream_.next();
       const std::uint8_t code = stream_.next();
       if (count > 0) {
-        const std::uint32_t first = palette[fourBits ? code >> 4 : code];
+        const Colour first = palette[fourBits ? code >> 4 : code];
         run(count, first, fourBits ? palette[code & 15] : first);
         continue;
       }
@@ -159,7 +159,7 @@ private:
     }
     const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(fileRow, layout_.height));
     for (std::int32_t skipped = wantedFrom(fileRow_ + 1); skipped < end; skipped = wantedFrom(skipped + 1)) {
-      std::uint32_t* place = sink_.place(skipped);
+      Colour* place = sink_.place(skipped);
       std::fill(place, place + columnCount_, layout_.palette[0]);
       sink_.done(skipped);
     }
@@ -193,7 +193,7 @@ private:
   }
 
   // count pixels from x on, alternating first and second, cut at the end of the row.
-  void run(std::size_t count, std::uint32_t first, std::uint32_t second) {
+  void run(std::size_t count, Colour first, Colour second) {
     const std::size_t length = std::min(count, width_ - x_);
     if (out_ != nullptr) {
       if constexpr (kEveryColumn) {
@@ -210,7 +210,7 @@ private:
   }
 
   // One pixel of an absolute stretch; none past the end of the row.
-  void put(std::uint32_t colour) {
+  void put(Colour colour) {
     if (x_ == width_) {
       return;
     }
@@ -232,7 +232,7 @@ private:
   RowSink& sink_;
   std::int32_t fileRow_ = 0;
   std::size_t x_ = 0;
-  std::uint32_t* out_ = nullptr;  // the current row's place, when it is wanted
+  Colour* out_ = nullptr;  // the current row's place, when it is wanted
   std::size_t next_ = 0;          // in a listed row: the first wanted column from x_ on
   std::int32_t wanted_ = -1;      // the sink's last answer
 };

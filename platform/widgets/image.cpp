@@ -15,10 +15,7 @@ std::int32_t sourceIndex(std::int32_t i, std::int32_t side, std::int32_t area) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(side) * i / area);
 }
 
-QRgb toRgb(std::uint32_t colour) {
-  return qRgb(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
-              static_cast<int>((colour >> 16) & 0xFFu));
-}
+QRgb toRgb(Colour colour) { return qRgb(colour.red(), colour.green(), colour.blue()); }
 
 // The picture stretched to area; null when there is nothing to draw (an empty picture
 // or an empty area). Throws std::bad_alloc when there is no memory for it.

@@ -675,7 +675,7 @@ TEST(StartUpTest, StartUpPictureIsDrawnUnderTheBusyCursor) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (const auto* image = window->findChild<TImage*>("Image1")) {
         moment.preview = {image->picture().width(), image->picture().height()};
-        moment.rightmost = image->picture().pixel(76, 28);
+        moment.rightmost = image->picture().pixel(76, 28).value();
       }
     }
     moments.push_back(moment);

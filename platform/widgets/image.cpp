@@ -5,15 +5,10 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/core/nearest_neighbour.h"
+
 namespace pixtile {
 namespace {
-
-// The source index shown at destination index i of an area of `area` pixels, for a
-// picture side of `side` pixels: (side * i) div area, in 64 bits so that no size can
-// overflow it.
-std::int32_t sourceIndex(std::int32_t i, std::int32_t side, std::int32_t area) {
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(side) * i / area);
-}
 
 QRgb toRgb(Colour colour) { return qRgb(colour.red(), colour.green(), colour.blue()); }
 
@@ -28,10 +23,10 @@ QImage stretch(const TBitmap& picture, QSize area) {
     throw std::bad_alloc();
   }
   for (std::int32_t j = 0; j < area.height(); ++j) {
-    const std::int32_t y = sourceIndex(j, picture.height(), area.height());
+    const std::int32_t y = nearestSourceIndex(j, picture.height(), area.height());
     auto* line = reinterpret_cast<QRgb*>(stretched.scanLine(j));
     for (std::int32_t i = 0; i < area.width(); ++i) {
-      line[i] = toRgb(picture.pixel(sourceIndex(i, picture.width(), area.width()), y));
+      line[i] = toRgb(picture.pixel(nearestSourceIndex(i, picture.width(), area.width()), y));
     }
   }
   return stretched;

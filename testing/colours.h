@@ -20,13 +20,15 @@ inline std::vector<std::uint32_t> valuesOf(std::span<const Colour> colours) {
   return values;
 }
 
-// The value of a place no decoder has written: every byte 0xFF, which no colour is,
-// its top byte being zero.
+// The value of a place no decoder has written, which no colour has: its top byte is
+// not zero. Only a copy of the bytes can put it into a Colour.
 inline constexpr std::uint32_t kUnwritten = 0xFFFFFFFF;
 
 inline std::vector<Colour> unwrittenColours(std::size_t count) {
   std::vector<Colour> colours(count);
-  std::memset(static_cast<void*>(colours.data()), 0xFF, count * sizeof(Colour));
+  for (Colour& colour : colours) {
+    std::memcpy(static_cast<void*>(&colour), &kUnwritten, sizeof colour);
+  }
   return colours;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/error.h"
 
 #include <new>
+#include <string_view>
 
 #include "platform/core/messages.h"
 

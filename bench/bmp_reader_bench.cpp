@@ -52,7 +52,7 @@ void readBytes(benchmark::State& state, bool rgb24) {
 void loadBitmap(benchmark::State& state, bool rgb24) {
   using Clock = std::chrono::steady_clock;
   const std::string path = fileOf(rgb24);
-  std::vector<std::uint32_t> touched(static_cast<std::size_t>(kLargeWidth) * kLargeHeight);
+  std::vector<Colour> touched(static_cast<std::size_t>(kLargeWidth) * kLargeHeight);
   TBitmap bitmap;
   Clock::duration decoding{};
   Clock::duration loading{};
@@ -75,7 +75,7 @@ void loadBitmap(benchmark::State& state, bool rgb24) {
 
 void decodeRows(benchmark::State& state, bool rgb24) {
   const std::string path = fileOf(rgb24);
-  std::vector<std::uint32_t> picture(static_cast<std::size_t>(kLargeWidth) * kLargeHeight);
+  std::vector<Colour> picture(static_cast<std::size_t>(kLargeWidth) * kLargeHeight);
   for (auto _ : state) {
     BmpReader reader(path);
     reader.readRowsInto([&](std::int32_t y) { return picture.data() + static_cast<std::ptrdiff_t>(y) * kLargeWidth; });

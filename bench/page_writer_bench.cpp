@@ -19,7 +19,7 @@ public:
   std::int32_t width() const override { return 80; }
   std::int32_t height() const override { return 80; }
   Colour pixel(std::int32_t x, std::int32_t y) const override {
-    return static_cast<Colour>(x * 3) | static_cast<Colour>(y * 3) << 8 | 0x400000u;
+    return Colour::fromRgb(static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 3), 0x40);
   }
 };
 

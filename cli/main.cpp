@@ -5,8 +5,9 @@
 //   ("-": the picture on standard input)
 //
 // The pages are byte for byte those the window writes; only the samples are read from
-// each file, so memory does not grow with the picture. A file refused as a picture is
-// reported with the window's message and, after it, why it was refused. A page file is
+// each file, so memory does not grow with the picture. A failure is reported in the
+// window's words, from the same catch point (failureText, platform/core/error.h), and
+// for a file refused as a picture why it was refused after them. A page file is
 // replaced whole (platform/core/text_file.h); an interrupting signal removes the
 // unfinished one.
 #include <algorithm>
@@ -21,7 +22,6 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
-#include "platform/core/bmp_error.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/error.h"
 #include "platform/core/text_file.h"
@@ -215,24 +215,14 @@ void writePage(PageKind kind, const conversion::ConversionInput& input, const co
   }
 }
 
-// What a failed step of a conversion tells the user: the window's message and, for a
-// file refused as a picture, why it was refused.
-struct Failure {
-  std::string message;
-  std::string reason;
-};
-
-// Runs one step of a conversion and returns its failure, if it fails.
+// Runs one step of a conversion and returns what its failure tells the user, if it
+// fails.
 template <typename Step>
-std::optional<Failure> failureOf(const Step& step) {
+std::optional<FailureText> failureOf(const Step& step) {
   try {
     step();
-  } catch (const BmpError& error) {
-    return Failure{error.what(), error.explanation()};
-  } catch (const std::bad_alloc&) {
-    return Failure{"メモリが足りません", {}};
-  } catch (const std::exception& error) {
-    return Failure{error.what(), {}};
+  } catch (...) {
+    return failureText();
   }
   return std::nullopt;
 }
@@ -282,13 +272,13 @@ int run(int argc, char** argv) {
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& file = line.files[i];
     progress.show(i, file);
-    // The same words as the window's error box, which ends every message with ".",
-    // after the name of the file that could not be read or written, and for a refused
-    // picture the reason after them.
-    const auto fail = [&](std::string_view name, const Failure& failure) {
+    // The same words as the window's error box, "." and all, after the name of the
+    // file that could not be read or written, and for a refused picture the reason
+    // after them.
+    const auto fail = [&](std::string_view name, const FailureText& failure) {
       progress.clear();
-      std::cerr << kProgram << ": " << name << ": " << failure.message << "."
-                << (failure.reason.empty() ? "" : " ") << failure.reason << "\n";
+      std::cerr << kProgram << ": " << name << ": " << failure.message
+                << (failure.explanation.empty() ? "" : " ") << failure.explanation << "\n";
       allConverted = false;
     };
     std::optional<conversion::SampledPicture> picture;

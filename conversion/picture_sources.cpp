@@ -29,7 +29,7 @@ SampledPicture::SampledPicture(BmpFile file) {
   // The window refuses a picture larger than its bitmap may hold; so does the
   // converter, with the same words, though it keeps only the samples.
   const std::uint64_t pixelBytes =
-      static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_) * sizeof(std::uint32_t);
+      static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_) * sizeof(Colour);
   if (pixelBytes > TBitmap::kMaxPixelBytes) {
     throw BmpError(BmpReason::pictureTooLarge,
                    {.width = width_, .height = height_, .neededBytes = pixelBytes, .limitBytes = TBitmap::kMaxPixelBytes});

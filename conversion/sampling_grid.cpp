@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/core/nearest_neighbour.h"
+
 namespace pixtile::conversion {
 namespace {
 
 constexpr std::int32_t kFullSizeLimit = 80;  // both sides below this: one cell per pixel
 
 // (value * numerator) div denominator in 64 bits, truncating toward zero as the
-// 32-bit rule does for every value that fits it.
+// 32-bit rule does for every value that fits it: the fit rule's short side.
 std::int32_t scaled(std::int32_t value, std::int32_t numerator, std::int32_t denominator) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * numerator / denominator);
 }
@@ -37,18 +39,18 @@ Grid gridOf(std::int32_t frameWidth, std::int32_t frameHeight) {
 }
 
 std::int32_t sampleX(std::int32_t column, const Grid& grid, std::int32_t pictureWidth) {
-  return scaled(pictureWidth, column - 1, grid.columns);
+  return nearestSourceIndex(column - 1, pictureWidth, grid.columns);
 }
 
 std::int32_t sampleY(std::int32_t row, const Grid& grid, std::int32_t pictureHeight) {
-  return scaled(pictureHeight, row - 1, grid.rows);
+  return nearestSourceIndex(row - 1, pictureHeight, grid.rows);
 }
 
 std::string colourCode(Colour colour) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  const std::uint32_t red = colour & 0xFF;
-  const std::uint32_t green = (colour & 0xFFFF) / 256;
-  const std::uint32_t blue = (colour & 0xFFFFFF) / 65536;
+  const std::uint8_t red = colour.red();
+  const std::uint8_t green = colour.green();
+  const std::uint8_t blue = colour.blue();
   return {kDigits[red >> 4],   kDigits[red & 0xF],  kDigits[green >> 4],
           kDigits[green & 0xF], kDigits[blue >> 4], kDigits[blue & 0xF]};
 }

@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <string>
 
-namespace pixtile::conversion {
+#include "platform/core/colour.h"
 
-// 0x00BBGGRR: red in the low byte, then green, then blue.
-using Colour = std::uint32_t;
+namespace pixtile::conversion {
 
 // What the grid needs of a picture: its size and one pixel at a time, with x counted
 // from the left and y from the top.
@@ -54,7 +53,8 @@ Grid gridOf(std::int32_t frameWidth, std::int32_t frameHeight);
 inline Grid gridOf(const Frame& frame) { return gridOf(frame.width, frame.height); }
 
 // The pixel read for a cell of the grid, on a picture of pictureWidth x pictureHeight:
-// the top-left pixel of the cell's span. Its x follows from the column (1..columns)
+// the top-left pixel of the cell's span, by the nearest-neighbour rule the preview's
+// stretch follows too (platform/core/nearest_neighbour.h). Its x follows from the column (1..columns)
 // alone and its y from the row (1..rows) alone, so a writer works each out once.
 std::int32_t sampleX(std::int32_t column, const Grid& grid, std::int32_t pictureWidth);
 std::int32_t sampleY(std::int32_t row, const Grid& grid, std::int32_t pictureHeight);

@@ -9,6 +9,7 @@
 #include "platform/core/bmp_error.h"
 #include "platform/core/bmp_reader.h"
 #include "platform/core/error.h"
+#include "testing/colours.h"
 
 namespace pixtile::testing {
 namespace {
@@ -42,12 +43,12 @@ void sampleAndCompare(const std::string& path, const TBitmap& loaded, const std:
                       const std::vector<std::int32_t>& xs) {
   BmpReader reader(path);
   require(reader.width() == loaded.width() && reader.height() == loaded.height(), "the reader's size differs");
-  const std::vector<std::uint32_t> samples = reader.readSamples(ys, xs);
+  const std::vector<Colour> samples = reader.readSamples(ys, xs);
   require(samples.size() == ys.size() * xs.size(), "readSamples gave the wrong number of samples");
   for (std::size_t row = 0; row < ys.size(); ++row) {
     for (std::size_t column = 0; column < xs.size(); ++column) {
-      const std::uint32_t colour = samples[row * xs.size() + column];
-      require(colour >> 24 == 0, "a colour has a non-zero top byte");
+      const Colour colour = samples[row * xs.size() + column];
+      require(colour.value() >> 24 == 0, "a colour has a non-zero top byte");
       require(colour == loaded.pixel(xs[column], ys[row]), "readSamples gave other colours than the bitmap's");
     }
   }
@@ -74,10 +75,9 @@ void requireSampledRefusal(const std::string& path, BmpReason reason) {
 void readIntoAndCompare(const std::string& path, const TBitmap& loaded, std::int32_t every) {
   BmpReader reader(path);
   const auto width = static_cast<std::size_t>(loaded.width());
-  constexpr std::uint32_t kUntouched = 0xFFFFFFFF;
-  std::vector<std::uint32_t> picture(width * static_cast<std::size_t>(loaded.height()), kUntouched);
+  std::vector<Colour> picture = unwrittenColours(width * static_cast<std::size_t>(loaded.height()));
   std::vector<std::int32_t> asked;
-  reader.readRowsInto([&](std::int32_t y) -> std::uint32_t* {
+  reader.readRowsInto([&](std::int32_t y) -> Colour* {
     require(y >= 0 && y < loaded.height(), "a place was asked for a row outside the picture");
     asked.push_back(y);
     return y % every == every / 2 ? picture.data() + static_cast<std::size_t>(y) * width : nullptr;
@@ -86,8 +86,8 @@ void readIntoAndCompare(const std::string& path, const TBitmap& loaded, std::int
   requireFileOrder(asked);
   for (std::int32_t y = 0; y < loaded.height(); ++y) {
     for (std::int32_t x = 0; x < loaded.width(); ++x) {
-      const std::uint32_t colour = picture[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
-      require(colour == (y % every == every / 2 ? loaded.pixel(x, y) : kUntouched),
+      const Colour colour = picture[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+      require(y % every == every / 2 ? colour == loaded.pixel(x, y) : colour.value() == kUnwritten,
               "readRowsInto put other colours than the bitmap's");
     }
   }
@@ -98,17 +98,18 @@ void readIntoAndCompare(const std::string& path, const TBitmap& loaded, std::int
 std::string loadEveryWay(const std::string& path) {
   TBitmap bitmap;
   bitmap.setSize(1, 1);
-  bitmap.setPixel(0, 0, 0x123456);
+  constexpr Colour kBefore(0x123456);
+  bitmap.setPixel(0, 0, kBefore);
   try {
     bitmap.loadFromFile(path);
   } catch (const BmpError& error) {
-    require(bitmap.width() == 1 && bitmap.height() == 1 && bitmap.pixel(0, 0) == 0x123456,
+    require(bitmap.width() == 1 && bitmap.height() == 1 && bitmap.pixel(0, 0) == kBefore,
             "a failed load changed the bitmap");
     require(!error.explanation().empty(), "a refusal has no explanation");
     requireSampledRefusal(path, error.reason());
     return error.what();
   } catch (const Error& error) {
-    require(bitmap.width() == 1 && bitmap.height() == 1 && bitmap.pixel(0, 0) == 0x123456,
+    require(bitmap.width() == 1 && bitmap.height() == 1 && bitmap.pixel(0, 0) == kBefore,
             "a failed load changed the bitmap");
     return error.what();
   }

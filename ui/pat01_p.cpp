@@ -18,6 +18,7 @@
 #include "conversion/picture_sources.h"
 #include "conversion/sampling_grid.h"
 #include "platform/core/error.h"
+#include "platform/core/messages.h"
 #include "platform/widgets/application.h"
 #include "platform/widgets/buttons.h"
 #include "platform/widgets/edit_boxes.h"
@@ -328,8 +329,10 @@ void TForm1::FormCreate() {
   SourceBitmap->setHeight(Panel2->height() - 4);
   const BusyCursor busy;
   for (std::int32_t x = 0; x < SourceBitmap->width(); ++x) {
+    // Red 0, green x and blue x: x stays below 256 in the frame's picture area.
+    const auto level = static_cast<std::uint8_t>(x);
     for (std::int32_t y = 0; y < SourceBitmap->height(); ++y) {
-      SourceBitmap->setPixel(x, y, static_cast<std::uint32_t>(x * 256 + x * 65536));
+      SourceBitmap->setPixel(x, y, Colour::fromRgb(0, level, level));
     }
   }
   Image1->setPicture(*SourceBitmap);
@@ -415,7 +418,7 @@ conversion::ConversionInput TForm1::conversionInput(const conversion::Picture& p
   std::string source;
   if (const std::string selected = selectedFile(); !selected.empty()) {
     if (!loaded_.selectedIsHeld) {
-      throw Error("ﾌｧｲﾙ " + selected + " の画像を読み込めなかったので、HTMLを作成できません");
+      throw Error(notLoadedMessage(selected), selected);
     }
     source = loaded_.heldFile;
   }

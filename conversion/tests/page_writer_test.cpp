@@ -22,8 +22,8 @@ using pixtile::testing::crlfLines;
 using pixtile::testing::readFile;
 using pixtile::testing::TempDir;
 
-constexpr Colour kRed = 0x000000FF;
-constexpr Colour kBlue = 0x00FF0000;
+constexpr Colour kRed(0x000000FF);
+constexpr Colour kBlue(0x00FF0000);
 const std::string kShiftJisCircle = "\x81\x9C";  // "●"
 // Line 1 names the character set, so that a browser reads the page as Shift_JIS
 // wherever it comes from, a file on disk included.

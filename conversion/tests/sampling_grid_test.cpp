@@ -74,10 +74,10 @@ TEST(SamplePointTest, HugePictureStaysInsideIt) {
 }
 
 TEST(ColourCodeTest, WritesRedGreenBlueInUpperCaseHex) {
-  EXPECT_EQ(colourCode(0x000080FF), "FF8000");
-  EXPECT_EQ(colourCode(0x00000000), "000000");
-  EXPECT_EQ(colourCode(0x00ABCDEF), "EFCDAB");
-  EXPECT_EQ(colourCode(0xFF123456), "563412");  // the top byte is not a component
+  EXPECT_EQ(colourCode(Colour(0x000080FF)), "FF8000");
+  EXPECT_EQ(colourCode(Colour(0x00000000)), "000000");
+  EXPECT_EQ(colourCode(Colour(0x00ABCDEF)), "EFCDAB");
+  EXPECT_EQ(colourCode(Colour(0xFF123456)), "563412");  // the top byte is not a component
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ VectorPicture VectorPicture::coordinates(std::int32_t width, std::int32_t height
   pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      pixels.push_back(0x5A0000u | (static_cast<Colour>(y & 0xFF) << 8) |
-                       static_cast<Colour>(x & 0xFF));
+      pixels.push_back(Colour::fromRgb(static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF), 0x5A));
     }
   }
   return VectorPicture(width, height, std::move(pixels));

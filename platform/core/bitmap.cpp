@@ -6,6 +6,7 @@
 
 #include "platform/core/bmp_reader.h"
 #include "platform/core/error.h"
+#include "platform/core/messages.h"
 
 namespace pixtile {
 namespace {
@@ -16,7 +17,7 @@ constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 // The number of pixels of a width x height picture, which must fit in kMaxPixelBytes.
 std::size_t pixelCount(std::int32_t width, std::int32_t height) {
   const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  if (count > TBitmap::kMaxPixelBytes / sizeof(std::uint32_t)) {
+  if (count > TBitmap::kMaxPixelBytes / sizeof(Colour)) {
     throw Error(pictureTooLargeMessage(width, height));
   }
   return static_cast<std::size_t>(count);
@@ -29,17 +30,17 @@ std::size_t pixelCount(std::int32_t width, std::int32_t height) {
 // fresh memory then costs one page fault per 2 MiB instead of one per 4 KiB, most of
 // the time a large picture's memory takes otherwise. A system that has none refuses
 // the request, and the pixels serve as they are.
-std::shared_ptr<std::uint32_t[]> newPixels(std::size_t count) {
+std::shared_ptr<Colour[]> newPixels(std::size_t count) {
   if (count == 0) {
     return nullptr;
   }
-  const std::size_t bytes = count * sizeof(std::uint32_t);
+  const std::size_t bytes = count * sizeof(Colour);
   if (bytes < kHugePageBytes) {
-    return std::shared_ptr<std::uint32_t[]>(new std::uint32_t[count]);
+    return std::shared_ptr<Colour[]>(new Colour[count]);
   }
-  auto* pixels = static_cast<std::uint32_t*>(::operator new(bytes, std::align_val_t{kHugePageBytes}));
-  std::shared_ptr<std::uint32_t[]> owned(
-      pixels, [](std::uint32_t* unused) { ::operator delete(unused, std::align_val_t{kHugePageBytes}); });
+  auto* pixels = static_cast<Colour*>(::operator new(bytes, std::align_val_t{kHugePageBytes}));
+  std::shared_ptr<Colour[]> owned(
+      pixels, [](Colour* unused) { ::operator delete(unused, std::align_val_t{kHugePageBytes}); });
 #ifdef MADV_HUGEPAGE
   // Whole huge pages only: the tail past the last one stays in small pages.
   static_cast<void>(madvise(pixels, bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE));
@@ -60,27 +61,27 @@ void TBitmap::setSize(std::int32_t width, std::int32_t height) {
   const std::int32_t keptWidth = std::min(width, width_);
   const std::int32_t keptHeight = std::min(height, height_);
   for (std::int32_t y = 0; y < height; ++y) {
-    std::uint32_t* row = pixels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    Colour* row = pixels.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     std::int32_t kept = 0;
     if (y < keptHeight) {
       kept = keptWidth;
       std::copy_n(pixels_.get() + index(0, y), kept, row);
     }
-    std::fill(row + kept, row + width, 0u);
+    std::fill(row + kept, row + width, Colour{});
   }
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
 }
 
-std::uint32_t TBitmap::pixel(std::int32_t x, std::int32_t y) const {
+Colour TBitmap::pixel(std::int32_t x, std::int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-    return 0;
+    return Colour{};
   }
   return pixels_[index(x, y)];
 }
 
-void TBitmap::setPixel(std::int32_t x, std::int32_t y, std::uint32_t colour) {
+void TBitmap::setPixel(std::int32_t x, std::int32_t y, Colour colour) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     return;
   }
@@ -91,7 +92,7 @@ void TBitmap::setPixel(std::int32_t x, std::int32_t y, std::uint32_t colour) {
     std::copy_n(pixels_.get(), count, own.get());
     pixels_ = std::move(own);
   }
-  pixels_[index(x, y)] = colour & 0x00FFFFFFu;
+  pixels_[index(x, y)] = colour;
 }
 
 // The new picture is decoded straight into pixels of its own, which take this

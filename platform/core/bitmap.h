@@ -1,4 +1,4 @@
-// TBitmap: a picture held in memory, width x height pixels of 0x00BBGGRR colour,
+// TBitmap: a picture held in memory, width x height pixels of a Colour each (colour.h),
 // x counted from the left and y from the top.
 //
 // Copies are independent pictures that share their pixels until one of them is
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/core/colour.h"
 
 namespace pixtile {
 
@@ -33,12 +35,11 @@ public:
   void setHeight(std::int32_t height) { setSize(width_, height); }
   void setSize(std::int32_t width, std::int32_t height);
 
-  // Pixels outside the picture read as black and ignore writes. A colour's top byte is
-  // not kept, so a pixel always reads back with a zero top byte. Writing a pixel of a
+  // Pixels outside the picture read as black and ignore writes. Writing a pixel of a
   // picture that shares its pixels copies them first, which may run out of memory
   // (std::bad_alloc, the picture unchanged).
-  std::uint32_t pixel(std::int32_t x, std::int32_t y) const;
-  void setPixel(std::int32_t x, std::int32_t y, std::uint32_t colour);
+  Colour pixel(std::int32_t x, std::int32_t y) const;
+  void setPixel(std::int32_t x, std::int32_t y, Colour colour);
 
   // Replaces the picture with the one in a BMP file. On any failure an Error (or
   // std::bad_alloc) is raised and the picture stays as it was.
@@ -50,7 +51,7 @@ public:
 private:
   // Row by row, width_ * height_ colours; null for a picture without pixels. Only a
   // change that has succeeded whole replaces the size and the pixels, together.
-  using Pixels = std::shared_ptr<std::uint32_t[]>;
+  using Pixels = std::shared_ptr<Colour[]>;
 
   std::size_t index(std::int32_t x, std::int32_t y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);

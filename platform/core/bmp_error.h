@@ -8,7 +8,8 @@
 // Every refusal names the rule that fired (BmpReason) and carries the facts that
 // explain it: how long the file is and how long it would have to be, the header's
 // size, the value of the field that no picture has. The message (what()) is the one the
-// window has always shown; only the command-line converter adds the explanation.
+// window has always shown; only the command-line converter adds the explanation. Both
+// texts come from the message catalogue (messages.h).
 #pragma once
 
 #include <cstdint>
@@ -78,8 +79,8 @@ struct BmpFacts {
 class BmpError : public Error {
 public:
   // The message follows from the reason: the same words for every file refused by
-  // rules of one kind, with the path of a file that cannot be opened and the size of a
-  // picture too large.
+  // rules of one kind, with the path of a file that cannot be opened (which path()
+  // gives too) and the size of a picture too large.
   BmpError(BmpReason reason, BmpFacts facts);
 
   BmpReason reason() const noexcept { return reason_; }
@@ -87,7 +88,7 @@ public:
 
   // The reason in Japanese, one or two sentences that end with "。", and how to make a
   // file the reader takes where there is a way.
-  std::string explanation() const;
+  std::string explanation() const override;
 
 private:
   BmpReason reason_;

@@ -205,8 +205,7 @@ BmpLayout readBmpHeaders(const BmpFile& file) {
     reader.read(headersEnd, entries.data(), count * entryBytes, BmpReason::paletteCut, factsOf(header));
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t* entry = &entries[i * entryBytes];
-      layout.palette[i] = static_cast<std::uint32_t>(entry[2]) | static_cast<std::uint32_t>(entry[1]) << 8 |
-                          static_cast<std::uint32_t>(entry[0]) << 16;
+      layout.palette[i] = Colour::fromRgb(entry[2], entry[1], entry[0]);
     }
     headersEnd += count * entryBytes;
   }
@@ -233,7 +232,7 @@ BmpLayout readBmpHeaders(const BmpFile& file) {
   // The file holds the picture it claims. A row is decoded whole when the caller
   // wants every column, 4 bytes a pixel whatever the depth: one wider than the largest
   // picture a bitmap may hold is refused before it is allocated.
-  const std::uint64_t decodedRowBytes = product(static_cast<std::uint64_t>(layout.width), sizeof(std::uint32_t));
+  const std::uint64_t decodedRowBytes = product(static_cast<std::uint64_t>(layout.width), sizeof(Colour));
   if (decodedRowBytes > kMaxRowBytes) {
     BmpFacts facts = factsOf(header);
     facts.neededBytes = decodedRowBytes;

@@ -15,6 +15,7 @@
 
 #include "platform/core/bmp_error.h"
 #include "platform/core/bmp_file.h"
+#include "platform/core/colour.h"
 
 namespace pixtile {
 
@@ -54,7 +55,7 @@ struct BmpLayout {
   std::uint16_t depth = 0;
   BmpCompression compression = BmpCompression::none;
   // Entries past the file's palette stay black, so that any index can be looked up.
-  std::array<std::uint32_t, 256> palette{};
+  std::array<Colour, 256> palette{};
   // Red, green and blue of 16- and 32-bit pixels read through masks: the file's
   // bit fields, or 5-5-5 for 16 bits without them.
   bool masked = false;

@@ -15,10 +15,6 @@ std::uint32_t u32At(const std::uint8_t* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-std::uint32_t colourOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  return red | green << 8 | blue << 16;
-}
-
 // One colour component of a masked pixel: the bits under the mask, moved down and
 // brought to 8 bits. A narrower component repeats its top bits (5-bit 31 gives 255);
 // a wider one keeps its top 8 bits. An empty mask gives 0.
@@ -41,7 +37,7 @@ public:
     }
   }
 
-  std::uint32_t of(std::uint32_t pixel) const { return widen_[((pixel & mask_) >> shift_) >> drop_]; }
+  std::uint8_t of(std::uint32_t pixel) const { return widen_[((pixel & mask_) >> shift_) >> drop_]; }
 
 private:
   std::uint32_t mask_ = 0;
@@ -57,7 +53,7 @@ public:
       : layout_(layout), red_(layout.masks[0]), green_(layout.masks[1]), blue_(layout.masks[2]) {}
 
   // A whole row, width() pixels.
-  void decodeRow(const std::uint8_t* raw, std::uint32_t* out) const {
+  void decodeRow(const std::uint8_t* raw, Colour* out) const {
     const auto count = static_cast<std::size_t>(layout_.width);
     if (!layout_.masked && layout_.depth == 24) {
       // Every pixel but the last is followed by another one's byte, so it can be read
@@ -65,9 +61,9 @@ public:
       // puts blue, green and red in place (compilers make that one instruction).
       for (std::size_t x = 0; x + 1 < count; ++x, raw += 3) {
         const std::uint32_t word = u32At(raw);
-        out[x] = (word << 24 | (word & 0xFF00) << 8 | (word >> 8 & 0xFF00) | word >> 24) >> 8;
+        out[x] = Colour((word << 24 | (word & 0xFF00) << 8 | (word >> 8 & 0xFF00) | word >> 24) >> 8);
       }
-      out[count - 1] = colourOf(raw[2], raw[1], raw[0]);
+      out[count - 1] = Colour::fromRgb(raw[2], raw[1], raw[0]);
       return;
     }
     withColourAt(raw, [&](const auto& colourAt) {
@@ -80,7 +76,7 @@ public:
   // The pixels xs of a row, out of a piece of it whose first byte holds pixel x0 (at its
   // top bits, for pixels smaller than a byte) and which holds every one of them.
   void decodeColumns(const std::uint8_t* raw, std::int32_t x0, std::span<const std::int32_t> xs,
-                     std::uint32_t* out) const {
+                     Colour* out) const {
     withColourAt(raw, [&](const auto& colourAt) {
       for (std::size_t i = 0; i < xs.size(); ++i) {
         out[i] = colourAt(static_cast<std::size_t>(xs[i] - x0));
@@ -94,7 +90,7 @@ private:
   template <typename Body>
   void withColourAt(const std::uint8_t* raw, const Body& body) const {
     const auto& palette = layout_.palette;
-    const auto masks = [&](std::uint32_t pixel) { return colourOf(red_.of(pixel), green_.of(pixel), blue_.of(pixel)); };
+    const auto masks = [&](std::uint32_t pixel) { return Colour::fromRgb(red_.of(pixel), green_.of(pixel), blue_.of(pixel)); };
     if (layout_.masked && layout_.depth == 16) {
       body([&](std::size_t x) { return masks(u16At(raw + 2 * x)); });
     } else if (layout_.masked) {
@@ -106,9 +102,9 @@ private:
     } else if (layout_.depth == 8) {
       body([&](std::size_t x) { return palette[raw[x]]; });
     } else if (layout_.depth == 24) {
-      body([&](std::size_t x) { return colourOf(raw[3 * x + 2], raw[3 * x + 1], raw[3 * x]); });
+      body([&](std::size_t x) { return Colour::fromRgb(raw[3 * x + 2], raw[3 * x + 1], raw[3 * x]); });
     } else {  // 32 bits without masks: blue, green, red and a byte that is ignored
-      body([&](std::size_t x) { return colourOf(raw[4 * x + 2], raw[4 * x + 1], raw[4 * x]); });
+      body([&](std::size_t x) { return Colour::fromRgb(raw[4 * x + 2], raw[4 * x + 1], raw[4 * x]); });
     }
   }
 
@@ -124,7 +120,7 @@ void decodeWholeRows(const BmpFile& file, const BmpLayout& layout, const PixelDe
   const auto rowSize = static_cast<std::size_t>(layout.rowBytes);
   const std::size_t rowsPerPiece = std::max<std::size_t>(kReadPieceBytes / rowSize, 1);
   std::vector<std::uint8_t> raw;
-  std::vector<std::uint32_t*> places(rowsPerPiece);
+  std::vector<Colour*> places(rowsPerPiece);
   std::int32_t count = 0;
   for (std::int32_t first = sink.nextWanted(0); first < layout.height; first = sink.nextWanted(first + count)) {
     places[0] = sink.place(first);
@@ -153,7 +149,7 @@ void decodeListedColumns(const BmpFile& file, const BmpLayout& layout, const Pix
   const auto endByte = [&](std::int32_t x) { return ((static_cast<std::uint64_t>(x) + 1) * depth + 7) / 8; };
   std::vector<std::uint8_t> piece;
   for (std::int32_t row = sink.nextWanted(0); row < layout.height; row = sink.nextWanted(row + 1)) {
-    std::uint32_t* out = sink.place(row);
+    Colour* out = sink.place(row);
     const std::uint64_t rowStart = layout.pixelOffset + static_cast<std::uint64_t>(row) * layout.rowBytes;
     for (std::size_t i = 0; i < xs.size();) {
       const std::uint64_t from = firstByte(xs[i]);

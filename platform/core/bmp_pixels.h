@@ -9,8 +9,9 @@
 //                             columns written
 //
 // A decoder asks the sink about the rows in file order, never going back to an earlier
-// row, and fills each wanted row at most once. It puts one colour 0x00BBGGRR for each wanted column into a wanted row's place, and
-// writes every one of them, so that the place need not be cleared first.
+// row, and fills each wanted row at most once. It puts one Colour for each wanted
+// column into a wanted row's place, and writes every one of them, so that the place
+// need not be cleared first.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "platform/core/bmp_file.h"
 #include "platform/core/bmp_headers.h"
+#include "platform/core/colour.h"
 
 namespace pixtile {
 
@@ -50,7 +52,7 @@ public:
   // Asked with a fileRow no smaller than the one asked before.
   virtual std::int32_t nextWanted(std::int32_t fileRow) = 0;
   // Where the colours of a wanted file row go, one for each wanted column.
-  virtual std::uint32_t* place(std::int32_t fileRow) = 0;
+  virtual Colour* place(std::int32_t fileRow) = 0;
   // The row's colours are all in its place.
   virtual void done(std::int32_t fileRow) = 0;
 };

@@ -39,7 +39,7 @@ public:
     }
     return found_;
   }
-  std::uint32_t* place(std::int32_t) override { return place_; }
+  Colour* place(std::int32_t) override { return place_; }
   void done(std::int32_t) override {}
 
 private:
@@ -47,13 +47,13 @@ private:
   const BmpReader::RowPlace& placeOf_;
   std::int32_t asked_ = 0;   // the first row not asked about yet
   std::int32_t found_ = -1;  // the last wanted row found, whose place is place_
-  std::uint32_t* place_ = nullptr;
+  Colour* place_ = nullptr;
 };
 
 // The rows of a list, each into its own stretch of one array.
 class ListedRows final : public RowSink {
 public:
-  ListedRows(const BmpLayout& layout, std::span<const std::int32_t> ys, std::size_t columns, std::uint32_t* samples)
+  ListedRows(const BmpLayout& layout, std::span<const std::int32_t> ys, std::size_t columns, Colour* samples)
       : layout_(layout), columns_(columns), samples_(samples) {
     for (const std::int32_t y : ys) {
       fileRows_.push_back(layout.fileRowOf(y));
@@ -70,7 +70,7 @@ public:
     return next_ < fileRows_.size() ? fileRows_[next_] : layout_.height;
   }
   // Asked about the row nextWanted has just given.
-  std::uint32_t* place(std::int32_t) override {
+  Colour* place(std::int32_t) override {
     // The list runs down the picture; its file rows run up it when the file is bottom-up.
     const std::size_t index = layout_.topDown ? next_ : fileRows_.size() - 1 - next_;
     return samples_ + index * columns_;
@@ -80,7 +80,7 @@ public:
 private:
   const BmpLayout& layout_;
   std::size_t columns_;
-  std::uint32_t* samples_;
+  Colour* samples_;
   std::vector<std::int32_t> fileRows_;  // ascending
   std::size_t next_ = 0;
 };
@@ -109,10 +109,10 @@ void BmpReader::readRowsInto(const RowPlace& placeOf) {
   decode(file_, layout_, Columns::every(layout_.width), sink);
 }
 
-std::vector<std::uint32_t> BmpReader::readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs) {
+std::vector<Colour> BmpReader::readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs) {
   requireAscendingInside(ys, layout_.height, "rows");
   requireAscendingInside(xs, layout_.width, "columns");
-  std::vector<std::uint32_t> samples(ys.size() * xs.size());
+  std::vector<Colour> samples(ys.size() * xs.size());
   ListedRows sink(layout_, ys, xs.size(), samples.data());
   decode(file_, layout_, Columns::listed(xs), sink);
   return samples;

@@ -47,6 +47,7 @@
 #include "platform/core/bmp_error.h"
 #include "platform/core/bmp_file.h"
 #include "platform/core/bmp_headers.h"
+#include "platform/core/colour.h"
 
 namespace pixtile {
 
@@ -69,7 +70,7 @@ public:
   std::int32_t width() const;
   std::int32_t height() const;
 
-  // Decodes the picture: placeOf(y) gives where the width() colours 0x00BBGGRR of row y
+  // Decodes the picture: placeOf(y) gives where the width() colours of row y
   // (counted from the top) are to be decoded, or nullptr when the row is not wanted,
   // and the row is decoded there with no copy in between; every colour of a wanted row
   // is written. placeOf is asked about each row once, in the order the file stores
@@ -78,14 +79,14 @@ public:
   // ("ｽﾄﾘｰﾑからの読み込みｴﾗｰ": an RLE stream that runs out before the picture is
   // complete, or a file that shrank since it was opened); rows already decoded may
   // then be in their places.
-  using RowPlace = std::function<std::uint32_t*(std::int32_t y)>;
+  using RowPlace = std::function<Colour*(std::int32_t y)>;
   void readRowsInto(const RowPlace& placeOf);
 
   // The colours at the crossings of rows ys and columns xs, each given in ascending
   // order without repeats and inside the picture: ys.size() rows of xs.size() colours,
   // in the order given. Reads and decodes nothing of the other rows but what an RLE
   // stream needs to go on, nothing of the other columns; fails like readRowsInto.
-  std::vector<std::uint32_t> readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs);
+  std::vector<Colour> readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs);
 
 private:
   BmpFile file_;

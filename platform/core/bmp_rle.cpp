@@ -7,6 +7,11 @@
 namespace pixtile {
 namespace {
 
+// first or second, each copied before the choice: a conditional between two Colour
+// objects yields a reference to one of them, and the compiler then keeps both in memory
+// and reads the chosen one back for every pixel.
+Colour either(bool takeFirst, Colour first, Colour second) { return takeFirst ? Colour(first) : Colour(second); }
+
 // The compressed stream, from the pixel data to the end of the file, read a piece at
 // a time.
 class Stream {
@@ -93,8 +98,8 @@ public:
       const std::uint8_t count = stream_.next();
       const std::uint8_t code = stream_.next();
       if (count > 0) {
-        const std::uint32_t first = palette[fourBits ? code >> 4 : code];
-        run(count, first, fourBits ? palette[code & 15] : first);
+        const Colour first = palette[fourBits ? code >> 4 : code];
+        run(count, first, either(fourBits, palette[code & 15], first));
         continue;
       }
       switch (code) {
@@ -147,9 +152,14 @@ private:
     next_ = 0;
     out_ = wantedFrom(fileRow) == fileRow ? sink_.place(fileRow) : nullptr;
     if (out_ != nullptr) {
-      std::fill(out_, out_ + columnCount_, layout_.palette[0]);
+      clear(out_);
     }
   }
+
+  // Palette entry 0 in every wanted column of a row. The colour is made anew from its
+  // value: the palette's own entry would be copied as memory, one pixel at a time,
+  // where a colour made from a value fills the row in wide stores.
+  void clear(Colour* place) const { std::fill(place, place + columnCount_, Colour(layout_.palette[0].value())); }
 
   // Hands the current row over and goes on at the start of fileRow; every wanted row
   // in between is all palette entry 0. False once the picture is complete.
@@ -159,8 +169,7 @@ private:
     }
     const auto end = static_cast<std::int32_t>(std::min<std::int64_t>(fileRow, layout_.height));
     for (std::int32_t skipped = wantedFrom(fileRow_ + 1); skipped < end; skipped = wantedFrom(skipped + 1)) {
-      std::uint32_t* place = sink_.place(skipped);
-      std::fill(place, place + columnCount_, layout_.palette[0]);
+      clear(sink_.place(skipped));
       sink_.done(skipped);
     }
     if (fileRow >= layout_.height) {
@@ -193,16 +202,16 @@ private:
   }
 
   // count pixels from x on, alternating first and second, cut at the end of the row.
-  void run(std::size_t count, std::uint32_t first, std::uint32_t second) {
+  void run(std::size_t count, Colour first, Colour second) {
     const std::size_t length = std::min(count, width_ - x_);
     if (out_ != nullptr) {
       if constexpr (kEveryColumn) {
         for (std::size_t i = 0; i < length; ++i) {
-          out_[x_ + i] = i % 2 == 0 ? first : second;
+          out_[x_ + i] = either(i % 2 == 0, first, second);
         }
       } else {
         for (; next_ < columnCount_ && static_cast<std::size_t>(xs_[next_]) < x_ + length; ++next_) {
-          out_[next_] = (static_cast<std::size_t>(xs_[next_]) - x_) % 2 == 0 ? first : second;
+          out_[next_] = either((static_cast<std::size_t>(xs_[next_]) - x_) % 2 == 0, first, second);
         }
       }
     }
@@ -210,7 +219,7 @@ private:
   }
 
   // One pixel of an absolute stretch; none past the end of the row.
-  void put(std::uint32_t colour) {
+  void put(Colour colour) {
     if (x_ == width_) {
       return;
     }
@@ -232,7 +241,7 @@ private:
   RowSink& sink_;
   std::int32_t fileRow_ = 0;
   std::size_t x_ = 0;
-  std::uint32_t* out_ = nullptr;  // the current row's place, when it is wanted
+  Colour* out_ = nullptr;  // the current row's place, when it is wanted
   std::size_t next_ = 0;          // in a listed row: the first wanted column from x_ on
   std::int32_t wanted_ = -1;      // the sink's last answer
 };

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include "platform/core/error.h"
+#include "platform/core/messages.h"
 
 namespace pixtile {
 namespace {
@@ -15,7 +16,7 @@ iconv_t converter() {
   if (handle == reinterpret_cast<iconv_t>(-1)) {
     handle = iconv_open("CP932", "UTF-8");
     if (handle == reinterpret_cast<iconv_t>(-1)) {
-      throw Error("文字コード変換 (UTF-8 から Shift_JIS) が使えません");
+      throw Error(std::string(kCodePageUnavailableMessage));
     }
   }
   iconv(handle, nullptr, nullptr, nullptr, nullptr);
@@ -75,12 +76,10 @@ std::string toShiftJis(std::string_view utf8, std::string_view optionName) {
     // page lacks, which the user is shown, or bytes that are not UTF-8 at all.
     const std::string_view rest = utf8.substr(utf8.size() - inLeft);
     const std::size_t length = utf8SequenceLength(rest);
-    const std::string name(optionName);
     if (errno == EILSEQ && length > 0) {
-      throw Error(name + " の「" + std::string(rest.substr(0, length)) +
-                  "」は Shift_JIS で書けない文字です");
+      throw Error(notInCodePageMessage(optionName, rest.substr(0, length)));
     }
-    throw Error(name + " の文字が正しい UTF-8 ではありません");
+    throw Error(notUtf8Message(optionName));
   }
   out.resize(out.size() - outLeft);
   return out;

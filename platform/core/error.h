@@ -1,19 +1,39 @@
-// Errors raised by the platform layer and everything above it.
+// Errors raised by the platform layer and everything above it, and the one place where
+// a failure becomes what its user is told.
+//
+//   a failure --throw Error (IoError, BmpError, ...)--> ... --> the window's handler
+//   guard or the converter catches whatever escapes --failureText()--> the message
+//   with its "." appended, and the explanation the converter prints after it
 //
 // Every failure a user can meet is an exception derived from pixtile::Error whose
-// what() is the UTF-8 message shown to the user as it stands: the window's error box
-// adds the final "." and the command-line converter prints it after the file name.
+// what() is the UTF-8 message, with its words from the catalogue (messages.h).
+// Anything else that escapes (std::bad_alloc, an exception that says nothing) gets the
+// catalogue's words for it there.
 #pragma once
 
-#include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pixtile {
 
 class Error : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  // path: the file the message names, as it stands in the message (the file system's
+  // own bytes), for a window that shows a path as its file list does.
+  explicit Error(const std::string& message, std::string path = {})
+      : std::runtime_error(message), path_(std::move(path)) {}
+
+  // Empty when the message names no file.
+  const std::string& path() const noexcept { return path_; }
+
+  // Why, in more words than the message, for the converter to print after it; empty
+  // where the message says it all.
+  virtual std::string explanation() const { return {}; }
+
+private:
+  std::string path_;
 };
 
 // A failed create, write or close of an output file.
@@ -28,10 +48,20 @@ private:
   int osError_;
 };
 
-// The message for a failed file operation, chosen by the operating system's error.
-std::string ioErrorMessage(int osError);
+// What a user is told of a failure.
+struct FailureText {
+  // The message with "." appended, as the window's error box has always ended it: even
+  // a message that ends with one gets another.
+  std::string message{};
+  // What the converter prints after the message, on the same line; empty for most.
+  std::string explanation{};
+  // The file the message names, as it stands in it; empty when it names none.
+  std::string path{};
+};
 
-// The message for a picture too large to be held in memory.
-std::string pictureTooLargeMessage(std::int64_t width, std::int64_t height);
+// The text of a caught failure, by default the one being handled (none, outside a
+// handler, reads as an error that says nothing). Throws nothing but std::bad_alloc,
+// when not even the text can be made.
+FailureText failureText(std::exception_ptr failure = std::current_exception());
 
 }  // namespace pixtile

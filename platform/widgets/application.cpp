@@ -3,11 +3,26 @@
 #include <QMessageBox>
 #include <QWidget>
 #include <stdexcept>
+#include <string>
+
+#include "platform/widgets/file_names.h"
 
 namespace pixtile {
 namespace {
 
 TApplication* theApplication = nullptr;
+
+// The message in UTF-8 but for the path it names, which is in the file system's own
+// bytes and shows as the file list shows the file's name.
+QString shownMessage(const FailureText& failure) {
+  const std::string& message = failure.message;
+  const std::size_t at = failure.path.empty() ? std::string::npos : message.find(failure.path);
+  if (at == std::string::npos) {
+    return QString::fromStdString(message);
+  }
+  return QString::fromStdString(message.substr(0, at)) + shownFileName(failure.path) +
+         QString::fromStdString(message.substr(at + failure.path.size()));
+}
 
 }  // namespace
 
@@ -44,8 +59,8 @@ void TApplication::busyChanged(bool busy) noexcept {
   }
 }
 
-void TApplication::showError(const std::exception& error, QWidget* owner) {
-  const QString message = QString::fromUtf8(error.what()) + QLatin1Char('.');
+void TApplication::showError(const FailureText& failure, QWidget* owner) {
+  const QString message = shownMessage(failure);
   if (errorSink_) {
     errorSink_(message);
     return;

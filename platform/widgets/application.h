@@ -4,17 +4,18 @@
 //                  error box for an error that escapes an event handler
 //   connectHandler ties a Qt signal to a handler method behind runHandler
 //   runHandler     the one guard: an error escaping a handler goes to the error box,
-//                  never into Qt's event dispatch, which must not be thrown through
+//                  never into Qt's event dispatch, which must not be thrown through;
+//                  its words come from the core's one catch point (failureText,
+//                  platform/core/error.h), as the converter's do
 //   BusyCursor     the hourglass for the whole screen while it lives
 #pragma once
 
 #include <QApplication>
 #include <QObject>
 #include <QString>
-#include <exception>
 #include <functional>
-#include <new>
-#include <stdexcept>
+
+#include "platform/core/error.h"
 
 class QWidget;
 
@@ -39,8 +40,9 @@ public:
   int run();
 
   // The error box, modal to owner's window: the title as caption, the error icon, an
-  // OK button and the message with "." appended.
-  void showError(const std::exception& error, QWidget* owner);
+  // OK button and the failure's message (which ends with its "."); the path in it is
+  // shown as the file list shows a name.
+  void showError(const FailureText& failure, QWidget* owner);
 
   // Tests take the box's message instead of a modal box; an empty sink brings the
   // box back.
@@ -66,12 +68,8 @@ template <typename Handler>
 void runHandler(QWidget* owner, Handler&& handler) noexcept {
   try {
     handler();
-  } catch (const std::bad_alloc&) {
-    TApplication::instance().showError(std::runtime_error("メモリが足りません"), owner);
-  } catch (const std::exception& error) {
-    TApplication::instance().showError(error, owner);
   } catch (...) {
-    TApplication::instance().showError(std::runtime_error("不明なエラーです"), owner);
+    TApplication::instance().showError(failureText(), owner);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
-#include <QStringDecoder>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "platform/widgets/drives.h"
 #include "platform/widgets/edit_boxes.h"
+#include "platform/widgets/file_names.h"
 
 namespace pixtile {
 namespace {
@@ -107,26 +107,6 @@ void setUpList(QListWidget& list, int itemHeight) {
   list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list.setUniformItemSizes(true);
   list.setItemDelegate(new ListItemDelegate(itemHeight, &list));
-}
-
-// How a file's name shows: as UTF-8, the file system's usual encoding, or failing that
-// as Shift_JIS (code page 932), the tool's own, in which names from Japanese archives
-// come; past both, with a stand-in for each byte that neither can read.
-QString shownName(const std::string& name) {
-  const QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString shown = utf8(bytes);
-  if (!utf8.hasError()) {
-    return shown;
-  }
-  QStringDecoder shiftJis("CP932");
-  if (shiftJis.isValid()) {
-    QString japanese = shiftJis(bytes);
-    if (!shiftJis.hasError()) {
-      return japanese;
-    }
-  }
-  return shown;
 }
 
 }  // namespace
@@ -290,7 +270,7 @@ void TFileListBox::list() {
     if (name.starts_with('.') || !it->is_regular_file(ignored)) {
       continue;
     }
-    QString shown = shownName(name);
+    QString shown = shownFileName(name);
     if (QDir::match(mask_, shown)) {
       entries.push_back({std::move(shown), std::move(name)});
     }

@@ -5,20 +5,12 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/core/nearest_neighbour.h"
+
 namespace pixtile {
 namespace {
 
-// The source index shown at destination index i of an area of `area` pixels, for a
-// picture side of `side` pixels: (side * i) div area, in 64 bits so that no size can
-// overflow it.
-std::int32_t sourceIndex(std::int32_t i, std::int32_t side, std::int32_t area) {
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(side) * i / area);
-}
-
-QRgb toRgb(std::uint32_t colour) {
-  return qRgb(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
-              static_cast<int>((colour >> 16) & 0xFFu));
-}
+QRgb toRgb(Colour colour) { return qRgb(colour.red(), colour.green(), colour.blue()); }
 
 // The picture stretched to area; null when there is nothing to draw (an empty picture
 // or an empty area). Throws std::bad_alloc when there is no memory for it.
@@ -31,10 +23,10 @@ QImage stretch(const TBitmap& picture, QSize area) {
     throw std::bad_alloc();
   }
   for (std::int32_t j = 0; j < area.height(); ++j) {
-    const std::int32_t y = sourceIndex(j, picture.height(), area.height());
+    const std::int32_t y = nearestSourceIndex(j, picture.height(), area.height());
     auto* line = reinterpret_cast<QRgb*>(stretched.scanLine(j));
     for (std::int32_t i = 0; i < area.width(); ++i) {
-      line[i] = toRgb(picture.pixel(sourceIndex(i, picture.width(), area.width()), y));
+      line[i] = toRgb(picture.pixel(nearestSourceIndex(i, picture.width(), area.width()), y));
     }
   }
   return stretched;

@@ -6,9 +6,10 @@
 //
 // The stretch is nearest neighbour worked out in integers: of a W x H picture shown in
 // a w x h area, destination pixel (i, j) shows source pixel ((W * i) div w,
-// (H * j) div h), the top-left pixel of the span it stands for. That is the same pixel
-// the page writers read for a cell, so the preview shows exactly the page's samples;
-// Qt's own scalers would pick or blend other pixels.
+// (H * j) div h), the top-left pixel of the span it stands for. That is the core's one
+// rule (platform/core/nearest_neighbour.h), by which the page writers pick a cell's
+// pixel too, so the preview shows exactly the page's samples; Qt's own scalers would
+// pick or blend other pixels.
 #pragma once
 
 #include <QImage>

@@ -675,7 +675,7 @@ TEST(StartUpTest, StartUpPictureIsDrawnUnderTheBusyCursor) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (const auto* image = window->findChild<TImage*>("Image1")) {
         moment.preview = {image->picture().width(), image->picture().height()};
-        moment.rightmost = image->picture().pixel(76, 28);
+        moment.rightmost = image->picture().pixel(76, 28).value();
       }
     }
     moments.push_back(moment);
@@ -754,6 +754,22 @@ TEST_F(WindowTest, FileNamesThatAreNotUtf8AreListedLoadedAndNameTheirPage) {
     EXPECT_EQ(pageDifference(written, corePage(folder() / n.name, Page::text, {})), "");
   }
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+}
+
+// A path in a message shows as the file list shows the file's name: a name in
+// Shift_JIS reads as its Japanese there too, not as stand-ins for its bytes.
+TEST_F(WindowTest, ErrorBoxShowsTheFilesPathAsTheFileListShowsItsName) {
+  testing::writeFile(folder() / "\x93\xFA\x96\x7B.bmp", testing::readFile(folder() / "letter.bmp"));  // 日本.bmp
+  writePicture(folder() / "\x95\x5C.bmp", 10, 10);  // 表.bmp, whose second byte is "\\"
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(qtPath(folder()));
+  fs::remove(folder() / "\x95\x5C.bmp");
+
+  choose("日本.bmp");
+  messages_.clear();
+  press();
+  choose("表.bmp");
+  EXPECT_EQ(messages_, (QStringList{refusalFor(folder() / "日本.bmp"),
+                                    "ﾌｧｲﾙ " + qtPath(folder() / "表.bmp") + " は開けません."}));
 }
 
 // The box appends "." to whatever the message is, even a message that already ends

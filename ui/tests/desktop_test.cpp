@@ -14,6 +14,7 @@
 #include <iostream>
 #include <poll.h>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -74,6 +75,16 @@ private:
   std::string display_;
   std::string failure_;
 };
+
+// The window's title, "Pixtile ver." and the project's version, as a pattern for
+// xdotool's search that matches it whole.
+std::string titlePattern() {
+  std::string pattern = "^Pixtile ver\\.";
+  for (const char c : std::string_view(PIXTILE_VERSION)) {
+    pattern += c == '.' ? std::string("\\.") : std::string(1, c);
+  }
+  return pattern + "$";
+}
 
 // Polls until ready() or the time is up.
 template <typename Ready>
@@ -153,7 +164,7 @@ protected:
 
     ASSERT_TRUE(waitUntil(
         [&] {
-          const auto found = xdotool({"search", "--onlyvisible", "--name", "^Pixtile ver\\.1\\.0$"});
+          const auto found = xdotool({"search", "--onlyvisible", "--name", titlePattern()});
           window_ = found ? found->substr(0, found->find('\n')) : "";
           return !window_.empty();
         },

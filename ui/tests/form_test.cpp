@@ -363,7 +363,7 @@ TEST_F(TForm1Test, ClientAreaIsExactlyTheDesignsSizeBelowTheMenuBar) {
 }
 
 TEST_F(TForm1Test, FixedWindowWithACloseBoxOnlyCentredOnTheScreen) {
-  EXPECT_EQ(form_.windowTitle(), "Pixtile ver.1.0");
+  EXPECT_EQ(form_.windowTitle(), "Pixtile ver." PIXTILE_VERSION);
   const Qt::WindowFlags flags = form_.windowFlags();
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
   for (const Qt::WindowType present : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint}) {

@@ -24,7 +24,7 @@ TBitmap numbered(std::int32_t width, std::int32_t height) {
   picture.setSize(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      picture.setPixel(x, y, static_cast<std::uint32_t>(x & 0xFF) | static_cast<std::uint32_t>(y & 0xFF) << 8 | 0x400000u);
+      picture.setPixel(x, y, Colour::fromRgb(static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF), 0x40));
     }
   }
   return picture;
@@ -42,7 +42,7 @@ Shown shown(const TBitmap& picture) {
   Shown result{picture.width(), picture.height(), {}};
   for (std::int32_t y = 0; y < picture.height(); ++y) {
     for (std::int32_t x = 0; x < picture.width(); ++x) {
-      result.pixels.push_back(picture.pixel(x, y));
+      result.pixels.push_back(picture.pixel(x, y).value());
     }
   }
   return result;
@@ -65,7 +65,7 @@ struct Change {
 
 std::vector<Change> changes(const std::string& file) {
   return {
-      {"setPixel", [](TBitmap& picture) { picture.setPixel(1, 2, 0x010203); }},
+      {"setPixel", [](TBitmap& picture) { picture.setPixel(1, 2, Colour(0x010203)); }},
       {"setSize", [](TBitmap& picture) { picture.setSize(6, 2); }},
       {"loadFromFile", [file](TBitmap& picture) { picture.loadFromFile(file); }},
       {"assignment", [other = numbered(2, 2)](TBitmap& picture) { picture = other; }},
@@ -197,7 +197,7 @@ TEST(TBitmapTest, ALoadTheAddressSpaceCannotHoldKeepsThePicture) {
     setrlimit(RLIMIT_AS, &limit);
     picture.loadFromFile(path);
     return said + "; then " + std::to_string(picture.width()) + " x " + std::to_string(picture.height()) + " " +
-           std::to_string(picture.pixel(3999, 2999));
+           std::to_string(picture.pixel(3999, 2999).value());
   });
   EXPECT_EQ(result, "out of memory, kept; then 4000 x 3000 " + std::to_string(0x123456));
 }

@@ -17,6 +17,7 @@
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
 #include "testing/bmp_load_check.h"
+#include "testing/colours.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -47,7 +48,7 @@ std::vector<std::uint32_t> pixelsOf(const TBitmap& bitmap) {
   std::vector<std::uint32_t> pixels;
   for (std::int32_t y = 0; y < bitmap.height(); ++y) {
     for (std::int32_t x = 0; x < bitmap.width(); ++x) {
-      pixels.push_back(bitmap.pixel(x, y));
+      pixels.push_back(bitmap.pixel(x, y).value());
     }
   }
   return pixels;
@@ -57,8 +58,8 @@ std::vector<std::uint32_t> pixelsOf(const TBitmap& bitmap) {
 TBitmap previousPicture() {
   TBitmap bitmap;
   bitmap.setSize(2, 1);
-  bitmap.setPixel(0, 0, 0x0A0B0C);
-  bitmap.setPixel(1, 0, 0x0D0E0F);
+  bitmap.setPixel(0, 0, Colour(0x0A0B0C));
+  bitmap.setPixel(1, 0, Colour(0x0D0E0F));
   return bitmap;
 }
 
@@ -259,8 +260,8 @@ TEST(BmpReaderTest, GivesTheSamplesOfTheGivenRowsAndColumns) {
     const std::string path = dir.file(name + ".bmp");
     testing::writeFile(path, file);
     BmpReader reader(path);
-    EXPECT_EQ(reader.readSamples(ys, xs), expected);
-    EXPECT_EQ(reader.readSamples(ys, xs), expected);
+    EXPECT_EQ(testing::valuesOf(reader.readSamples(ys, xs)), expected);
+    EXPECT_EQ(testing::valuesOf(reader.readSamples(ys, xs)), expected);
     EXPECT_TRUE(reader.readSamples({}, xs).empty());
     EXPECT_TRUE(reader.readSamples(ys, {}).empty());
     const std::vector<std::int32_t> descending = {3, 1};
@@ -278,7 +279,7 @@ TEST(BmpReaderTest, AnEmptyFileIsAnEmptyPicture) {
   EXPECT_EQ(reader.width(), 0);
   EXPECT_EQ(reader.height(), 0);
   EXPECT_TRUE(reader.readSamples({}, {}).empty());
-  reader.readRowsInto([](std::int32_t) -> std::uint32_t* { throw std::logic_error("asked about a row"); });
+  reader.readRowsInto([](std::int32_t) -> Colour* { throw std::logic_error("asked about a row"); });
 }
 
 // A compressed stream is checked as it is decoded: the rows before the point where
@@ -291,7 +292,7 @@ TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
       {.width = 2, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = {0x111111, 0x222222}}, bytes({2, 1, 0, 0, 1, 1}));
   testing::writeFile(path, file);
   BmpReader reader(path);
-  std::vector<std::uint32_t> picture(6, 0xFFFFFFFF);
+  std::vector<Colour> picture = testing::unwrittenColours(6);
   try {
     reader.readRowsInto([&](std::int32_t y) { return picture.data() + 2 * y; });
     ADD_FAILURE() << "the cut stream was read";
@@ -303,7 +304,8 @@ TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
   }
   // The bottom row whole, the middle row as far as its one pixel, the rest of it
   // palette entry 0.
-  EXPECT_EQ(picture, (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0x222222, 0x111111, 0x222222, 0x222222}));
+  EXPECT_EQ(testing::valuesOf(picture),
+            (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0x222222, 0x111111, 0x222222, 0x222222}));
 }
 
 // A file cut short after it was opened: the rows it still holds are read, and the first
@@ -316,7 +318,7 @@ TEST(BmpReaderTest, AFileThatShrinksWhileOpenIsCutShort) {
   testing::writeFile(path, file);
   BmpReader reader(path);
   std::filesystem::resize_file(path, 54 + 16);
-  std::vector<std::uint32_t> row(4);
+  std::vector<Colour> row(4);
   try {
     reader.readRowsInto([&](std::int32_t) { return row.data(); });
     ADD_FAILURE() << "the shrunk file was read";
@@ -362,7 +364,7 @@ TEST(BmpReaderTest, PicturesLargerThanAPieceOfTheFileDecodeWhole) {
     ASSERT_EQ(bitmap.height(), 700);
     for (std::int32_t y = 0; y < 700; ++y) {
       for (std::int32_t x = 0; x < 301; ++x) {
-        ASSERT_EQ(bitmap.pixel(x, y), palette[index(std::min(x, c.runFrom), y)]) << x << ", " << y;
+        ASSERT_EQ(bitmap.pixel(x, y).value(), palette[index(std::min(x, c.runFrom), y)]) << x << ", " << y;
       }
     }
     EXPECT_EQ(testing::loadEveryWay(path), "");
@@ -438,7 +440,7 @@ TEST(BmpReaderTest, AHugePictureIsSampledButRefusedByTheBitmap) {
   const std::vector<std::int32_t> ys = {7, 10000, 19999};
   const std::vector<std::int32_t> xs = {0, 1, 29999};
   const std::uint64_t before = bytesReadSoFar();
-  const std::vector<std::uint32_t> samples = reader.readSamples(ys, xs);
+  const std::vector<std::uint32_t> samples = testing::valuesOf(reader.readSamples(ys, xs));
   const std::uint64_t read = bytesReadSoFar() - before;
   EXPECT_EQ(samples, (std::vector<std::uint32_t>{0x332211, 0, 0, 0, 0, 0, 0, 0, 0}));
   // Two reads a row, one for the two columns side by side and one for the last
@@ -473,7 +475,7 @@ TEST(BmpReaderTest, ARowTooWideToDecodeIsRefused) {
 class CountingRows final : public RowSink {
 public:
   CountingRows(std::vector<std::int32_t> wanted, std::int32_t height, std::uint64_t limit)
-      : wanted_(std::move(wanted)), height_(height), limit_(limit), places_(wanted_.size(), 0xFFFFFFFF) {}
+      : wanted_(std::move(wanted)), height_(height), limit_(limit), places_(testing::unwrittenColours(wanted_.size())) {}
 
   std::int32_t nextWanted(std::int32_t fileRow) override {
     if (++asked_ > limit_) {
@@ -482,11 +484,11 @@ public:
     const auto next = std::lower_bound(wanted_.begin(), wanted_.end(), fileRow);
     return next == wanted_.end() ? height_ : *next;
   }
-  std::uint32_t* place(std::int32_t fileRow) override { return &places_[indexOf(fileRow)]; }
+  Colour* place(std::int32_t fileRow) override { return &places_[indexOf(fileRow)]; }
   void done(std::int32_t fileRow) override { done_.push_back(fileRow); }
 
   std::uint64_t asked() const { return asked_; }
-  const std::vector<std::uint32_t>& places() const { return places_; }
+  const std::vector<Colour>& places() const { return places_; }
   const std::vector<std::int32_t>& doneRows() const { return done_; }
 
 private:
@@ -497,7 +499,7 @@ private:
   std::vector<std::int32_t> wanted_;
   std::int32_t height_;
   std::uint64_t limit_;
-  std::vector<std::uint32_t> places_;
+  std::vector<Colour> places_;
   std::vector<std::int32_t> done_;
   std::uint64_t asked_ = 0;
 };
@@ -539,7 +541,7 @@ TEST(BmpRunLengthTest, AnEndOfPictureAndJumpsMovePastTheRowsAtOnce) {
     const std::vector<std::int32_t> listed = {0};
     CountingRows sink({0, 1000, c.height - 1}, c.height, c.limit);
     decodeRunLengths(opened, layout, Columns::listed(listed), sink);
-    EXPECT_EQ(sink.places(), (std::vector<std::uint32_t>{0x778899, 0x445566, 0x445566}));
+    EXPECT_EQ(testing::valuesOf(sink.places()), (std::vector<std::uint32_t>{0x778899, 0x445566, 0x445566}));
     EXPECT_EQ(sink.doneRows(), (std::vector<std::int32_t>{0, 1000, c.height - 1}));
   }
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
+#include "platform/core/bmp_error.h"
 #include "platform/core/error.h"
 
 namespace pixtile {
@@ -29,6 +33,41 @@ TEST(IoErrorTest, MessageFollowsTheOperatingSystemError) {
     EXPECT_EQ(error.what(), message) << "errno " << osError;
     EXPECT_EQ(error.osError(), osError);
   }
+}
+
+// Whatever is thrown, the user is told it in the same words by the window and by the
+// converter: the message with "." appended, even to one that ends with one, and the
+// explanation and the named path where the error has them.
+TEST(FailureTextTest, EveryFailureGetsItsWordsAndItsFullStop) {
+  const struct {
+    const char* what;
+    std::function<void()> fail;
+    FailureText text;
+  } cases[] = {
+      {"an I/O error", [] { throw IoError(ENOSPC); }, {.message = "ﾃﾞｨｽｸがいっぱいです."}},
+      {"a refused picture",
+       [] { throw BmpError(BmpReason::cannotOpen, {.path = "/gone/a.bmp", .osError = ENOENT}); },
+       {.message = "ﾌｧｲﾙ /gone/a.bmp は開けません.", .explanation = "ファイルがありません。", .path = "/gone/a.bmp"}},
+      {"a message with its own full stop", [] { throw Error("ﾌｧｲﾙ a.bmp は開けません."); },
+       {.message = "ﾌｧｲﾙ a.bmp は開けません.."}},
+      {"out of memory", [] { throw std::bad_alloc(); }, {.message = "メモリが足りません."}},
+      {"another standard exception", [] { throw std::out_of_range("pixel 3 is not sampled"); },
+       {.message = "pixel 3 is not sampled."}},
+      {"something that is no exception", [] { throw 42; }, {.message = "不明なエラーです."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.fail();
+      FAIL() << "nothing was thrown";
+    } catch (...) {
+      const FailureText text = failureText();
+      EXPECT_EQ(text.message, c.text.message);
+      EXPECT_EQ(text.explanation, c.text.explanation);
+      EXPECT_EQ(text.path, c.text.path);
+    }
+  }
+  EXPECT_EQ(failureText(nullptr).message, "不明なエラーです.");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TBitmap numberedPicture(std::int32_t width, std::int32_t height) {
   picture.setSize(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      picture.setPixel(x, y, colourAt(x, y));
+      picture.setPixel(x, y, Colour(colourAt(x, y)));
     }
   }
   return picture;
@@ -75,11 +75,11 @@ TEST(TImageTest, KeepsItsOwnCopyOfThePicture) {
   TBitmap picture = numberedPicture(2, 2);
   TImage image;
   image.setPicture(picture);
-  picture.setPixel(0, 0, 0x000000u);
+  picture.setPixel(0, 0, Colour(0x000000u));
   picture.setSize(1, 1);
   EXPECT_EQ(image.picture().width(), 2);
   EXPECT_EQ(image.picture().height(), 2);
-  EXPECT_EQ(image.picture().pixel(0, 0), colourAt(0, 0));
+  EXPECT_EQ(image.picture().pixel(0, 0).value(), colourAt(0, 0));
 }
 
 // The image's copy shares the caller's pixels, and its stretch is only the image's
@@ -87,7 +87,7 @@ TEST(TImageTest, KeepsItsOwnCopyOfThePicture) {
 TEST(TImageTest, HoldsALargePictureWithoutASecondCopy) {
   TBitmap picture;
   picture.setSize(2000, 1500);
-  picture.setPixel(1999, 1499, 0x123456u);
+  picture.setPixel(1999, 1499, Colour(0x123456u));
   TImage image;
   image.resize(77, 29);
   std::size_t bytes = 0;
@@ -97,7 +97,7 @@ TEST(TImageTest, HoldsALargePictureWithoutASecondCopy) {
     bytes = watch.bytes();
   }
   EXPECT_LT(bytes, 64u * 1024u);
-  EXPECT_EQ(image.picture().pixel(1999, 1499), 0x123456u);
+  EXPECT_EQ(image.picture().pixel(1999, 1499).value(), 0x123456u);
 }
 
 // A new picture at a new size, with each allocation that showing it makes failing in

@@ -36,7 +36,7 @@ private:
   std::string path_;
 };
 
-// A failed create, write or close of an output file.
+// A failed create, write, close or rename of an output file.
 class IoError : public Error {
 public:
   // osError is the errno value that the system call reported.

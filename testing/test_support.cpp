@@ -56,6 +56,16 @@ std::set<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written <= 0) {
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 std::string runInChild(const std::function<std::string()>& body) {
   int fds[2];
   if (pipe(fds) != 0) {
@@ -73,16 +83,7 @@ std::string runInChild(const std::function<std::string()>& body) {
     } catch (const std::exception& error) {
       result = std::string("exception: ") + error.what();
     }
-    const char* data = result.data();
-    std::size_t left = result.size();
-    while (left > 0) {
-      const ssize_t written = ::write(fds[1], data, left);
-      if (written <= 0) {
-        break;
-      }
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    }
+    writeAll(fds[1], result);
     _exit(0);
   }
   close(fds[1]);

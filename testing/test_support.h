@@ -32,6 +32,10 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 // temporary file was left behind.
 std::set<std::string> namesIn(const std::filesystem::path& folder);
 
+// Writes all of bytes to a descriptor, for as long as it takes them; stops early when
+// it takes no more (a pipe closed at its other end).
+void writeAll(int fd, std::string_view bytes);
+
 // Runs body in a forked child and returns the text it returned there, so that a test
 // can lower the child's resource limits without touching the test process.
 std::string runInChild(const std::function<std::string()>& body);

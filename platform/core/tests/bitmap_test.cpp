@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <new>
 #include <sys/resource.h>
 #include <vector>
@@ -162,6 +163,12 @@ std::uint64_t addressSpaceInUse() {
   }
   throw std::runtime_error("no VmSize in /proc/self/status");
 }
+
+// One allocator arena for the whole program. A thread of an earlier test (the text-file
+// writer's, the spool's) otherwise leaves an arena behind whose reserved address space
+// is counted already; a load that runs out under an address-space limit is then retried
+// there, and finds room.
+[[maybe_unused]] const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
 
 // Out of memory for real: a 4000 x 3000 picture (48 MB decoded, 12 MB in the file,
 // sparse on disk) in a process with 16 MiB of address space to spare. The sanitizer's

@@ -23,16 +23,7 @@ public:
       throw std::runtime_error("cannot make a pipe");
     }
     writer_ = std::thread([this, bytes = std::move(bytes)] {
-      const char* data = bytes.data();
-      std::size_t left = bytes.size();
-      while (left > 0) {
-        const ssize_t written = ::write(fds_[1], data, left);
-        if (written <= 0) {
-          break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-      }
+      testing::writeAll(fds_[1], bytes);
       close(fds_[1]);
     });
   }

@@ -1,11 +1,14 @@
 // The built pixtile in a real X server (Xvfb), driven by input from outside the process
 // (xdotool, through the server) as a user drives it: started in a folder with a
 // picture, the picture chosen and the create button pressed, the page it wrote
-// checked; the keys while the About panel shows; the close box; and a drive chosen in
-// the drive list, which moves the folder list, which moves the file list.
+// checked; the keys while the About panel shows; the close box; the window's icon; and
+// a drive chosen in the drive list, which moves the folder list, which moves the file
+// list.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -261,22 +264,52 @@ TEST_F(DesktopTest, AboutPanelKeepsTheKeysFromTheControlsUnderIt) {
   EXPECT_EQ(pageOnceWritten(page, expected.size()), expected);
 }
 
+// A connection to the virtual screen of the test's own, beside the tool's, for what a
+// window manager would ask of the tool's window.
+class XConnection {
+public:
+  explicit XConnection(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {}
+  ~XConnection() { xcb_disconnect(connection_); }
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+
+  bool open() const { return xcb_connection_has_error(connection_) == 0; }
+  xcb_connection_t* get() const { return connection_; }
+
+  xcb_atom_t atom(const char* name) const {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(reply);
+    return found;
+  }
+
+  // A window's property as 32-bit values; empty when it has none.
+  std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* name) const {
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_CARDINAL, 0, 1 << 20), nullptr);
+    if (reply != nullptr && reply->format == 32) {
+      const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+      values.assign(first, first + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return values;
+  }
+
+private:
+  xcb_connection_t* connection_;
+};
+
 // What a window manager sends when its close box is clicked: WM_DELETE_WINDOW, one of
 // the WM_PROTOCOLS the window takes part in. Without a window manager on the virtual
 // screen, the test sends it.
 bool askToClose(const std::string& display, xcb_window_t window) {
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  if (xcb_connection_has_error(connection) != 0) {
-    xcb_disconnect(connection);
+  const XConnection connection(display);
+  if (!connection.open()) {
     return false;
   }
-  const auto atom = [&](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    free(reply);
-    return found;
-  };
+  const auto atom = [&](const char* name) { return connection.atom(name); };
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -289,12 +322,11 @@ bool askToClose(const std::string& display, xcb_window_t window) {
     // Checked, so that the server has taken the event before this connection closes: an
     // event only flushed may be lost with it.
     xcb_generic_error_t* error = xcb_request_check(
-        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                           reinterpret_cast<const char*>(&message)));
+        connection.get(), xcb_send_event_checked(connection.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                 reinterpret_cast<const char*>(&message)));
     sent = error == nullptr;
     free(error);
   }
-  xcb_disconnect(connection);
   return sent;
 }
 
@@ -303,6 +335,44 @@ TEST_F(DesktopTest, ClosesFromItsCloseBox) {
   start(folder.path());
   ASSERT_TRUE(askToClose(screen_.display(), static_cast<xcb_window_t>(std::stoul(window_))));
   EXPECT_EQ(tool_->wait(30s), 0) << "the tool did not end when its window was closed";
+}
+
+// The window carries the project's icon for the title bar and the task bar
+// (_NET_WM_ICON: width, height and that many ARGB pixels, for each size), drawn from
+// the icon's own PNGs: at 32 x 32 every pixel is that of the 32-pixel PNG.
+TEST_F(DesktopTest, WindowCarriesTheProjectsIcon) {
+  const testing::TempDir folder;
+  start(folder.path());
+  const XConnection connection(screen_.display());
+  ASSERT_TRUE(connection.open());
+  const std::vector<std::uint32_t> icons =
+      connection.cardinals(static_cast<xcb_window_t>(std::stoul(window_)), "_NET_WM_ICON");
+  const QImage expected =
+      QImage(QStringLiteral(PIXTILE_SOURCE_DIR "/desktop/icons/hicolor/32x32/apps/pixtile.png"))
+          .convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(expected.size(), QSize(32, 32));
+  std::size_t sizes = 0;
+  bool matched = false;
+  for (std::size_t at = 0; at + 2 <= icons.size();) {
+    const QSize size(static_cast<int>(icons[at]), static_cast<int>(icons[at + 1]));
+    const std::size_t pixels = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
+    ASSERT_LE(at + 2 + pixels, icons.size());
+    ++sizes;
+    if (size == expected.size()) {
+      matched = true;
+      for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+          // Compared as drawn, premultiplied: the faint edge pixels come back from Qt's
+          // premultiplied icon with their colour rounded.
+          ASSERT_EQ(qPremultiply(icons[at + 2 + static_cast<std::size_t>(y * 32 + x)]),
+                    qPremultiply(expected.pixel(x, y)))
+              << x << ", " << y;
+        }
+      }
+    }
+    at += 2 + pixels;
+  }
+  EXPECT_TRUE(matched) << sizes << " icon sizes, none of 32 x 32";
 }
 
 // The tool in a mount namespace of its own with a second drive: a small ext2 file

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QColor>
-#include <QDir>
 #include <QPalette>
 #include <QWidget>
 #include <QPoint>
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -47,15 +47,18 @@ inline void fillWith(QWidget& widget, const QColor& colour, QSize size) {
 // start from the current folder.
 class CurrentFolder {
 public:
-  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(QDir::currentPath()) {
-    QDir::setCurrent(qtPath(folder));
+  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
   }
-  ~CurrentFolder() { QDir::setCurrent(saved_); }
+  ~CurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(saved_, ignored);
+  }
   CurrentFolder(const CurrentFolder&) = delete;
   CurrentFolder& operator=(const CurrentFolder&) = delete;
 
 private:
-  QString saved_;
+  std::filesystem::path saved_;
 };
 
 }  // namespace pixtile::testing

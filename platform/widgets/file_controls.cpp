@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -25,15 +24,64 @@ constexpr int kFileItemHeight = 12;
 constexpr int kIndentStep = 8;
 constexpr int kGlyphSize = 16;
 
-// Case-insensitive order, with names that differ only in case kept in a fixed order.
-void sortNames(QStringList& names) {
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+// A folder's entry: its name in the file system's bytes and as it shows.
+struct Entry {
+  QString shown;
+  std::string name;
+};
+
+// The entries of a folder that pass `keep`, hidden ones left out, in the order the
+// lists show them: by the shown name without regard to case, then with it, then by the
+// bytes, so that names that differ only there keep a fixed order. A folder that cannot
+// be read has none.
+template <typename Keep>
+std::vector<Entry> sortedEntries(const std::string& folder, Keep keep) {
+  std::vector<Entry> entries;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with('.')) {
+      continue;
+    }
+    QString shown = shownFileName(name);
+    if (keep(*it, shown)) {
+      entries.push_back({std::move(shown), std::move(name)});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int folded = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
+    if (folded != 0) {
+      return folded < 0;
+    }
+    const int exact = QString::compare(a.shown, b.shown, Qt::CaseSensitive);
+    return exact != 0 ? exact < 0 : a.name < b.name;
   });
+  return entries;
 }
 
-QString absoluteClean(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+// The path made absolute against the current folder, with "." and ".." steps and
+// doubled or trailing "/" taken out; links are not followed.
+std::string absoluteClean(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  std::string clean = (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+  if (clean.size() > 1 && clean.ends_with('/')) {
+    clean.pop_back();
+  }
+  return clean;
+}
+
+// The process's current folder in its own bytes, or the root if it has none (it was
+// removed).
+std::string currentFolder() {
+  std::error_code error;
+  std::string folder = std::filesystem::current_path(error).string();
+  return error ? std::string("/") : folder;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
 
 // A folder glyph, drawn rather than taken from the desktop theme so that it looks the
 // same everywhere: a tabbed folder, closed, or open with its front flap tipped forward.
@@ -132,55 +180,55 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
   setUpList(*this, kDirectoryItemHeight);
   setIconSize(QSize(kGlyphSize, kGlyphSize));
   connect(this, &QListWidget::itemDoubleClicked, this, &TDirectoryListBox::openItem);
-  showFolder(QDir::currentPath());
+  showFolder(currentFolder());
 }
 
-void TDirectoryListBox::setDirectory(const QString& path) {
+void TDirectoryListBox::setDirectory(const std::string& path) {
   showFolder(path);
   emit directoryChanged(directory_);
 }
 
-void TDirectoryListBox::showFolder(const QString& path) {
+void TDirectoryListBox::showFolder(const std::string& path) {
   directory_ = absoluteClean(path);
 
   // The folder and its ancestors, from the root down.
-  QStringList chain;
-  for (QString folder = directory_;;) {
-    chain.prepend(folder);
-    const QString parent = QFileInfo(folder).path();
-    if (parent == folder) {
+  std::vector<std::string> chain;
+  for (std::filesystem::path folder = directory_;; folder = folder.parent_path()) {
+    chain.insert(chain.begin(), folder.string());
+    if (folder.parent_path() == folder || folder.parent_path().empty()) {
       break;
     }
-    folder = parent;
   }
-  QStringList subfolders = QDir(directory_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  // Qt also lists links to what is neither a file nor a folder (a device, a pipe);
-  // only folders are kept, whether reached through a link or not.
-  subfolders.removeIf([this](const QString& name) { return !QFileInfo(QDir(directory_).filePath(name)).isDir(); });
-  sortNames(subfolders);
+  // A link counts as what it leads to: a link to a folder is listed, one to a device,
+  // a pipe or nothing is not.
+  const std::vector<Entry> subfolders = sortedEntries(directory_, [](const auto& entry, const QString&) {
+    std::error_code ignored;
+    return entry.is_directory(ignored);
+  });
 
   clear();
-  const auto add = [this](const QString& text, const QString& folder, qsizetype level, const QIcon& glyph) {
+  const auto add = [this](const QString& text, const std::string& folder, std::size_t level, const QIcon& glyph) {
     auto* item = new QListWidgetItem(glyph, text, this);
-    item->setData(kPathRole, folder);
+    item->setData(kPathRole, QByteArray::fromStdString(folder));
     item->setData(kLevelRole, static_cast<int>(level));
   };
-  for (qsizetype level = 0; level < chain.size(); ++level) {
-    const QString& folder = chain[level];
-    const QString name = QFileInfo(folder).fileName();
-    add(name.isEmpty() ? QDir::toNativeSeparators(folder) : name, folder, level, openFolder_);
+  for (std::size_t level = 0; level < chain.size(); ++level) {
+    const std::string& folder = chain[level];
+    const std::string name = std::filesystem::path(folder).filename().string();
+    add(shownFileName(name.empty() ? folder : name), folder, level, openFolder_);
   }
-  for (const QString& name : subfolders) {
-    add(name, QDir(directory_).filePath(name), chain.size(), closedFolder_);
+  for (const Entry& subfolder : subfolders) {
+    add(subfolder.shown, joined(directory_, subfolder.name), chain.size(), closedFolder_);
   }
   setCurrentRow(static_cast<int>(chain.size() - 1));
   scrollToItem(currentItem());
 }
 
 void TDirectoryListBox::setDrive(const QString& root) {
-  const QString drive = absoluteClean(root);
-  const QString current = QDir::currentPath();
-  setDirectory(driveHolding(current, driveRoots(mountedFileSystems())) == drive ? current : drive);
+  const std::string drive = absoluteClean(QFile::encodeName(root).toStdString());
+  const std::string current = currentFolder();
+  const QString holding = driveHolding(shownFileName(current), driveRoots(mountedFileSystems()));
+  setDirectory(absoluteClean(QFile::encodeName(holding).toStdString()) == drive ? current : drive);
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
@@ -193,13 +241,13 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
 
 void TDirectoryListBox::openItem(const QListWidgetItem* item) {
   // Copied out first: setDirectory deletes the item.
-  const QString folder = item->data(kPathRole).toString();
+  const std::string folder = item->data(kPathRole).toByteArray().toStdString();
   setDirectory(folder);
 }
 
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
   setUpList(*this, kFileItemHeight);
-  directory_ = QDir::currentPath();
+  directory_ = currentFolder();
   list();
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     // Emptying the list for another folder also changes the selection; only a
@@ -231,7 +279,7 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
   return !index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
 }
 
-void TFileListBox::setDirectory(const QString& path) {
+void TFileListBox::setDirectory(const std::string& path) {
   directory_ = absoluteClean(path);
   list();
 }
@@ -246,42 +294,16 @@ std::string TFileListBox::fileName() const {
   if (selected.isEmpty()) {
     return {};
   }
-  std::string path = QFile::encodeName(directory_).toStdString();
-  if (!path.ends_with('/')) {
-    path += '/';
-  }
-  return path + selected.first()->data(kNameRole).toByteArray().toStdString();
+  return joined(directory_, selected.first()->data(kNameRole).toByteArray().toStdString());
 }
 
 void TFileListBox::list() {
   // Read with the file system's own bytes: Qt's listing leaves out names that are not
-  // UTF-8, and its names could not open those files again.
-  struct Entry {
-    QString shown;
-    std::string name;
-  };
-  std::vector<Entry> entries;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(QFile::encodeName(directory_).toStdString(), error), end;
-       !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
+  // UTF-8, and its names could not open those files again. A link counts as what it
+  // leads to.
+  const std::vector<Entry> entries = sortedEntries(directory_, [this](const auto& entry, const QString& shown) {
     std::error_code ignored;
-    // Hidden files are left out; a link counts as what it leads to.
-    if (name.starts_with('.') || !it->is_regular_file(ignored)) {
-      continue;
-    }
-    QString shown = shownFileName(name);
-    if (QDir::match(mask_, shown)) {
-      entries.push_back({std::move(shown), std::move(name)});
-    }
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const int folded = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
-    if (folded != 0) {
-      return folded < 0;
-    }
-    const int exact = QString::compare(a.shown, b.shown, Qt::CaseSensitive);
-    return exact != 0 ? exact < 0 : a.name < b.name;
+    return entry.is_regular_file(ignored) && QDir::match(mask_, shown);
   });
   clear();
   for (const Entry& entry : entries) {

@@ -6,9 +6,10 @@
 //   TDirectoryListBox  setDrive()     directory()  --directoryChanged-->
 //   TFileListBox       setDirectory() fileName()   --fileClicked-->
 //
-// Which mounted file systems count as drives is drives.h's rule. Paths are Qt's, with
-// "/" between folders, but for the file list's fileName(): the file system's own bytes,
-// which open the file whatever its name's encoding.
+// Which mounted file systems count as drives is drives.h's rule. A drive is named by
+// Qt's path of its root; folders and files by their paths in the file system's own
+// bytes, which open them whatever their names' encoding, and which show on the screen
+// as file_names.h says.
 #pragma once
 
 #include <QComboBox>
@@ -44,21 +45,22 @@ class TDirectoryListBox : public QListWidget {
   Q_OBJECT
 
 public:
-  // Item data: the folder an item stands for, and how many steps it is indented.
+  // Item data: the folder an item stands for (its path's bytes, a QByteArray), and how
+  // many steps it is indented.
   static constexpr int kPathRole = Qt::UserRole;
   static constexpr int kLevelRole = Qt::UserRole + 1;
 
   // Shows the current folder.
   explicit TDirectoryListBox(QWidget* parent = nullptr);
 
-  QString directory() const { return directory_; }
+  const std::string& directory() const { return directory_; }
 
   // Shows the folder and raises directoryChanged. The list reads: the root and every
   // folder down to this one, each indented one step more and drawn open, this one
   // selected, then its subfolders (hidden ones left out), sorted, drawn closed and
   // indented one step further. A folder that cannot be read simply shows no
-  // subfolders.
-  void setDirectory(const QString& path);
+  // subfolders. Names show as the file list's do, whatever their encoding.
+  void setDirectory(const std::string& path);
 
   // Goes to the drive's current folder: the process's current folder when it lies on
   // that drive, otherwise the drive's root.
@@ -67,16 +69,16 @@ public:
 signals:
   // Raised by setDirectory and setDrive, and when the user opens an item (a double
   // click, or Enter on the item under the cursor), which makes it the current folder.
-  void directoryChanged(const QString& directory);
+  void directoryChanged(const std::string& directory);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  void showFolder(const QString& path);
+  void showFolder(const std::string& path);
   void openItem(const QListWidgetItem* item);
 
-  QString directory_;
+  std::string directory_;
   QIcon openFolder_;
   QIcon closedFolder_;
 };
@@ -92,13 +94,13 @@ public:
   // Lists the current folder's files.
   explicit TFileListBox(QWidget* parent = nullptr);
 
-  QString directory() const { return directory_; }
+  const std::string& directory() const { return directory_; }
 
   // Lists the folder's files (regular files, or links to them) whose names match the
   // mask, sorted, hidden ones left out, with nothing selected. Does not raise
   // fileClicked. A name need not be UTF-8: it shows as UTF-8 where it is, as Shift_JIS
   // where that reads it, and with stand-ins for what neither reads.
-  void setDirectory(const QString& path);
+  void setDirectory(const std::string& path);
 
   // A wildcard pattern such as "*.bmp", matched without regard to case against the
   // names as shown; "*" at first.
@@ -127,7 +129,7 @@ private:
   // fileClicked already.
   bool selectedByPress_ = false;
 
-  QString directory_;
+  std::string directory_;
   QString mask_ = QStringLiteral("*");
 };
 

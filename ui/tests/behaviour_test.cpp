@@ -341,7 +341,7 @@ TEST_F(WindowTest, NewFolderKeepsThePreviewButClearsTheChoice) {
   QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
 
   auto* files = control<TFileListBox>("FileListBox1");
-  EXPECT_EQ(files->directory(), qtPath(folder() / "sub"));
+  EXPECT_EQ(files->directory(), (folder() / "sub").string());
   EXPECT_EQ(files->count(), 1);
   EXPECT_EQ(files->fileName(), "");
   EXPECT_EQ(shownPixels(control("Image1")), preview);
@@ -704,7 +704,7 @@ TEST_F(WindowTest, ThinAndEmptyPicturesGiveThinOrEmptyGrids) {
   writePicture(folder() / "column.bmp", 1, 200);
   writePicture(folder() / "strip.bmp", 1000, 59);
   testing::writeFile(folder() / "empty.bmp", "");
-  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(qtPath(folder()));
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
   const struct {
     const char* name;
     std::int32_t width;
@@ -732,7 +732,11 @@ TEST_F(WindowTest, ThinAndEmptyPicturesGiveThinOrEmptyGrids) {
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
 }
 
+// The pictures lie in a folder whose name is Shift_JIS too, as an old Japanese archive
+// unpacks, opened with a double click as the user opens it.
 TEST_F(WindowTest, FileNamesThatAreNotUtf8AreListedLoadedAndNameTheirPage) {
+  const fs::path archive = folder() / "\x8C\xC3\x82\xA2";  // 古い
+  fs::create_directory(archive);
   const struct {
     std::string name;
     QString shown;
@@ -741,17 +745,25 @@ TEST_F(WindowTest, FileNamesThatAreNotUtf8AreListedLoadedAndNameTheirPage) {
       {"\x93\xFA\x96\x7B.bmp", QString::fromUtf8("日本.bmp")},  // Shift_JIS, the tool's code page
   };
   for (const auto& n : names) {
-    writePicture(folder() / n.name, 40, 30);
+    writePicture(archive / n.name, 40, 30);
   }
-  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(qtPath(folder()));
+  auto* folders = control<TDirectoryListBox>("DirectoryListBox1");
+  folders->setDirectory(folder().string());
+  const auto item = folders->findItems("古い", Qt::MatchExactly);
+  ASSERT_EQ(item.size(), 1);
+  const QPoint at = folders->visualItemRect(item.first()).center();
+  QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(control<TFileListBox>("FileListBox1")->directory(), archive.string());
+
   for (const auto& n : names) {
     SCOPED_TRACE(n.shown.toStdString());
     choose(n.shown);
-    EXPECT_EQ(control<TFileListBox>("FileListBox1")->fileName(), (folder() / n.name).string());
+    EXPECT_EQ(control<TFileListBox>("FileListBox1")->fileName(), (archive / n.name).string());
     EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
     press();
-    const std::string written = testing::readFile(folder() / (n.name + ".htm"));
-    EXPECT_EQ(pageDifference(written, corePage(folder() / n.name, Page::text, {})), "");
+    const std::string written = testing::readFile(archive / (n.name + ".htm"));
+    EXPECT_EQ(pageDifference(written, corePage(archive / n.name, Page::text, {})), "");
   }
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
 }
@@ -761,7 +773,7 @@ TEST_F(WindowTest, FileNamesThatAreNotUtf8AreListedLoadedAndNameTheirPage) {
 TEST_F(WindowTest, ErrorBoxShowsTheFilesPathAsTheFileListShowsItsName) {
   testing::writeFile(folder() / "\x93\xFA\x96\x7B.bmp", testing::readFile(folder() / "letter.bmp"));  // 日本.bmp
   writePicture(folder() / "\x95\x5C.bmp", 10, 10);  // 表.bmp, whose second byte is "\\"
-  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(qtPath(folder()));
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
   fs::remove(folder() / "\x95\x5C.bmp");
 
   choose("日本.bmp");

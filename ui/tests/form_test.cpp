@@ -76,7 +76,7 @@ QStringList itemsOf(const QWidget* widget) {
 // What a control holds before the user touches it.
 QString valueOf(const QWidget* widget) {
   if (const auto* folders = qobject_cast<const TDirectoryListBox*>(widget)) {
-    return folders->directory();
+    return QString::fromStdString(folders->directory());
   }
   if (const auto* files = qobject_cast<const TFileListBox*>(widget)) {
     return QString::fromStdString(files->fileName());

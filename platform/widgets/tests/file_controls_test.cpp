@@ -62,28 +62,28 @@ protected:
 };
 
 TEST_F(TDirectoryListBoxTest, ShowsThePathDownToTheFolderThenItsSubfolders) {
-  list_.setDirectory(qtPath(b_));
-  EXPECT_EQ(list_.directory(), qtPath(b_));
+  list_.setDirectory(b_.string());
+  EXPECT_EQ(list_.directory(), b_.string());
 
   // The root and every folder down to b, each one step further in and drawn open.
   QStringList expectedTexts;
-  QStringList expectedPaths;
+  std::vector<std::string> expectedPaths;
   fs::path folder;
   for (const fs::path& part : b_) {
     folder /= part;
     expectedTexts.append(qtPath(part));
-    expectedPaths.append(qtPath(folder));
+    expectedPaths.push_back(folder.string());
   }
   const int current = static_cast<int>(expectedTexts.size()) - 1;
   // Then b's subfolders, sorted without regard to case, the hidden one left out.
   expectedTexts << "c" << "D";
-  expectedPaths << qtPath(b_ / "c") << qtPath(b_ / "D");
+  expectedPaths.insert(expectedPaths.end(), {(b_ / "c").string(), (b_ / "D").string()});
   ASSERT_EQ(texts(list_), expectedTexts);
 
   for (int row = 0; row < list_.count(); ++row) {
     const QListWidgetItem& item = *list_.item(row);
     SCOPED_TRACE(item.text().toStdString());
-    EXPECT_EQ(item.data(TDirectoryListBox::kPathRole).toString(), expectedPaths[row]);
+    EXPECT_EQ(item.data(TDirectoryListBox::kPathRole).toByteArray().toStdString(), expectedPaths[row]);
     EXPECT_EQ(item.data(TDirectoryListBox::kLevelRole).toInt(), std::min(row, current + 1));
     EXPECT_EQ(glyph(item), glyph(*list_.item(row <= current ? 0 : current + 1)));
     EXPECT_EQ(list_.visualItemRect(&item).height(), 16);
@@ -94,27 +94,27 @@ TEST_F(TDirectoryListBoxTest, ShowsThePathDownToTheFolderThenItsSubfolders) {
 }
 
 TEST_F(TDirectoryListBoxTest, OpeningAnItemMakesItTheFolderAndRaisesChange) {
-  list_.setDirectory(qtPath(b_));
+  list_.setDirectory(b_.string());
   QSignalSpy changes(&list_, &TDirectoryListBox::directoryChanged);
 
   // A single click only moves the selection.
   QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(itemNamed(list_, "D")).center());
-  EXPECT_EQ(list_.directory(), qtPath(b_));
+  EXPECT_EQ(list_.directory(), b_.string());
   EXPECT_EQ(changes.count(), 0);
 
   doubleClick(list_.viewport(), list_.visualItemRect(itemNamed(list_, "c")).center());
-  EXPECT_EQ(list_.directory(), qtPath(b_ / "c"));
+  EXPECT_EQ(list_.directory(), (b_ / "c").string());
   ASSERT_EQ(changes.count(), 1);
-  EXPECT_EQ(changes.at(0).at(0).toString(), qtPath(b_ / "c"));
+  EXPECT_EQ(changes.at(0).at(0).value<std::string>(), (b_ / "c").string());
   EXPECT_EQ(list_.currentItem()->text(), "c");
   EXPECT_EQ(list_.item(list_.count() - 1)->text(), "c");  // c has no subfolders
 
   // Enter opens the item under the cursor, an ancestor as well as a subfolder.
   list_.setCurrentItem(itemNamed(list_, "a"));
   QTest::keyClick(&list_, Qt::Key_Return);
-  EXPECT_EQ(list_.directory(), qtPath(temp_.path() / "a"));
+  EXPECT_EQ(list_.directory(), (temp_.path() / "a").string());
   ASSERT_EQ(changes.count(), 2);
-  EXPECT_EQ(changes.at(1).at(0).toString(), qtPath(temp_.path() / "a"));
+  EXPECT_EQ(changes.at(1).at(0).value<std::string>(), (temp_.path() / "a").string());
   EXPECT_EQ(texts(list_).last(), "b");
 }
 
@@ -124,15 +124,15 @@ TEST_F(TDirectoryListBoxTest, SettingTheDriveGoesToThatDrivesCurrentFolder) {
 
   // The drive that holds the current folder: the current folder itself.
   list_.setDrive(TDriveComboBox().drive());
-  EXPECT_EQ(list_.directory(), qtPath(b_));
+  EXPECT_EQ(list_.directory(), b_.string());
   // Any other drive: its root. A folder away from the current one stands in for a
   // second drive here.
   list_.setDrive(qtPath(temp_.path() / "a"));
-  EXPECT_EQ(list_.directory(), qtPath(temp_.path() / "a"));
+  EXPECT_EQ(list_.directory(), (temp_.path() / "a").string());
 
   ASSERT_EQ(changes.count(), 2);
-  EXPECT_EQ(changes.at(0).at(0).toString(), qtPath(b_));
-  EXPECT_EQ(changes.at(1).at(0).toString(), qtPath(temp_.path() / "a"));
+  EXPECT_EQ(changes.at(0).at(0).value<std::string>(), b_.string());
+  EXPECT_EQ(changes.at(1).at(0).value<std::string>(), (temp_.path() / "a").string());
 }
 
 TEST_F(TDirectoryListBoxTest, ListsFoldersOnlyThoughLinksToThem) {
@@ -140,17 +140,49 @@ TEST_F(TDirectoryListBoxTest, ListsFoldersOnlyThoughLinksToThem) {
   fs::create_directory_symlink(b_ / "c", b_ / "linked");
   fs::create_symlink(b_ / "missing", b_ / "dangling");
   ASSERT_EQ(mkfifo((b_ / "pipe").c_str(), 0600), 0);
-  list_.setDirectory(qtPath(b_));
+  list_.setDirectory(b_.string());
   const QStringList shown = texts(list_);
   EXPECT_EQ(shown.mid(shown.indexOf("b") + 1), (QStringList{"c", "D", "linked"}));
+}
+
+// Folders from an old Japanese archive have Shift_JIS names, and a name may be in no
+// encoding the system reads: each is listed as the file list shows names, opens by its
+// own bytes, and can be the folder both lists start in.
+TEST_F(TDirectoryListBoxTest, FolderNamesThatAreNotUtf8AreListedAndOpenByTheirBytes) {
+  const fs::path archive = b_ / "\x8C\xC3\x82\xA2";  // 古い
+  const fs::path latin = b_ / "caf\xE9";                // neither: a stand-in for the byte
+  fs::create_directories(archive / "\x93\xFA\x96\x7B");  // 日本
+  fs::create_directory(latin);
+  fs::create_directory(b_ / "x\x93");  // a Shift_JIS character cut short: a stand-in too
+  writeFile(latin / "x.bmp", "");
+  list_.setDirectory(b_.string());
+  QStringList shown = texts(list_);
+  EXPECT_EQ(shown.mid(shown.indexOf("b") + 1), (QStringList{"c", QString::fromUtf8("caf\xE9"), "D", QString::fromUtf8("x\x93"), "古い"}));
+
+  doubleClick(list_.viewport(), list_.visualItemRect(itemNamed(list_, "古い")).center());
+  EXPECT_EQ(list_.directory(), archive.string());
+  shown = texts(list_);
+  EXPECT_EQ(shown.mid(shown.indexOf("b") + 1), (QStringList{"古い", "日本"}));
+  EXPECT_EQ(itemNamed(list_, "古い")->data(TDirectoryListBox::kPathRole).toByteArray().toStdString(), archive.string());
+  EXPECT_EQ(itemNamed(list_, "日本")->data(TDirectoryListBox::kPathRole).toByteArray().toStdString(),
+            (archive / "\x93\xFA\x96\x7B").string());
+
+  const CurrentFolder inLatin(latin);
+  const TDirectoryListBox folders;
+  EXPECT_EQ(folders.directory(), latin.string());
+  EXPECT_EQ(folders.currentItem()->text(), QString::fromUtf8("caf\xE9"));
+  TFileListBox files;
+  EXPECT_EQ(files.directory(), latin.string());
+  files.setCurrentRow(0);
+  EXPECT_EQ(files.fileName(), (latin / "x.bmp").string());
 }
 
 TEST(TDirectoryListBoxStartTest, StartsAtTheCurrentFolder) {
   const TempDir temp;
   const CurrentFolder inTemp(temp.path());
   const TDirectoryListBox list;
-  EXPECT_EQ(list.directory(), qtPath(temp.path()));
-  EXPECT_EQ(list.currentItem()->data(TDirectoryListBox::kPathRole).toString(), qtPath(temp.path()));
+  EXPECT_EQ(list.directory(), temp.path().string());
+  EXPECT_EQ(list.currentItem()->data(TDirectoryListBox::kPathRole).toByteArray().toStdString(), temp.path().string());
 }
 
 TEST(TDriveComboBoxTest, ListsTheDrivesWithTheCurrentFoldersOneSelected) {
@@ -193,7 +225,7 @@ protected:
 };
 
 TEST_F(TFileListBoxTest, ListsMatchingFilesWithoutRegardToCaseAndNothingSelected) {
-  list_.setDirectory(qtPath(temp_.path()));
+  list_.setDirectory(temp_.path().string());
   EXPECT_EQ(texts(list_), (QStringList{"a.bmp", "B.BMP", "c.Bmp", "G.bmp"}));
   EXPECT_TRUE(list_.selectedItems().isEmpty());
   EXPECT_EQ(list_.fileName(), "");
@@ -201,7 +233,7 @@ TEST_F(TFileListBoxTest, ListsMatchingFilesWithoutRegardToCaseAndNothingSelected
 }
 
 TEST_F(TFileListBoxTest, SelectingAFileByMouseOrKeyboardRaisesClick) {
-  list_.setDirectory(qtPath(temp_.path()));
+  list_.setDirectory(temp_.path().string());
   // The file selected at each click.
   std::vector<std::string> clicks;
   QObject::connect(&list_, &TFileListBox::fileClicked, [&] { clicks.push_back(list_.fileName()); });
@@ -218,10 +250,10 @@ TEST_F(TFileListBoxTest, SelectingAFileByMouseOrKeyboardRaisesClick) {
 
   // Another folder drops the selection without a click.
   clicks.clear();
-  list_.setDirectory(qtPath(temp_.path() / "empty"));
+  list_.setDirectory((temp_.path() / "empty").string());
   EXPECT_EQ(list_.count(), 0);
   EXPECT_EQ(list_.fileName(), "");
-  list_.setDirectory(qtPath(temp_.path()));
+  list_.setDirectory(temp_.path().string());
   EXPECT_TRUE(list_.selectedItems().isEmpty());
   EXPECT_TRUE(clicks.empty());
 }
@@ -231,7 +263,7 @@ TEST_F(TFileListBoxTest, ListsFilesAndLinksToThemButNothingElse) {
   fs::create_symlink("/dev/zero", temp_.path() / "zero.bmp");
   fs::create_symlink(temp_.path() / "missing.bmp", temp_.path() / "dangling.bmp");
   ASSERT_EQ(mkfifo((temp_.path() / "pipe.bmp").c_str(), 0600), 0);
-  list_.setDirectory(qtPath(temp_.path()));
+  list_.setDirectory(temp_.path().string());
   EXPECT_EQ(texts(list_), (QStringList{"a.bmp", "B.BMP", "c.Bmp", "G.bmp", "linked.bmp"}));
 }
 
@@ -248,7 +280,7 @@ TEST_F(TFileListBoxTest, NamesThatAreNotUtf8AreListedAndGiveTheirOwnBytes) {
   for (const auto& n : names) {
     writeFile(temp_.path() / n.name, "");
   }
-  list_.setDirectory(qtPath(temp_.path()));
+  list_.setDirectory(temp_.path().string());
   for (const auto& n : names) {
     SCOPED_TRACE(n.shown.toStdString());
     QListWidgetItem* item = itemNamed(list_, n.shown);
@@ -260,7 +292,7 @@ TEST_F(TFileListBoxTest, NamesThatAreNotUtf8AreListedAndGiveTheirOwnBytes) {
 }
 
 TEST_F(TFileListBoxTest, OnceAFileIsChosenOneStaysChosen) {
-  list_.setDirectory(qtPath(temp_.path()));
+  list_.setDirectory(temp_.path().string());
   const QPoint second = list_.visualItemRect(list_.item(1)).center();
   QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, second);
   ASSERT_EQ(list_.fileName(), (temp_.path() / "B.BMP").string());
@@ -331,7 +363,7 @@ TEST(TFileListBoxStartTest, StartsWithTheCurrentFolder) {
   const CurrentFolder inTemp(temp.path());
   TFileListBox list;
   list.setMask("*.bmp");
-  EXPECT_EQ(list.directory(), qtPath(temp.path()));
+  EXPECT_EQ(list.directory(), temp.path().string());
   EXPECT_EQ(texts(list), QStringList{"x.bmp"});
 }
 

@@ -169,6 +169,17 @@ protected:
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found.first()).center());
   }
 
+  // A double click on the folder's name in the folder list, after the click that
+  // selects it, as the user opens a folder.
+  void openFolder(const QString& name) {
+    auto* folders = control<TDirectoryListBox>("DirectoryListBox1");
+    const auto found = folders->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    const QPoint at = folders->visualItemRect(found.first()).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+  }
+
   void press() { QTest::mouseClick(control("Button1"), Qt::LeftButton); }
 
   void clickOn(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
@@ -333,12 +344,7 @@ TEST_F(WindowTest, FailedWriteShowsTheIoMessageWithTheCursorRestored) {
 TEST_F(WindowTest, NewFolderKeepsThePreviewButClearsTheChoice) {
   choose("small.bmp");
   const auto preview = shownPixels(control("Image1"));
-  auto* folders = control<TDirectoryListBox>("DirectoryListBox1");
-  const auto sub = folders->findItems("sub", Qt::MatchExactly);
-  ASSERT_EQ(sub.size(), 1);
-  const QPoint at = folders->visualItemRect(sub.first()).center();
-  QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+  openFolder("sub");
 
   auto* files = control<TFileListBox>("FileListBox1");
   EXPECT_EQ(files->directory(), (folder() / "sub").string());
@@ -747,13 +753,8 @@ TEST_F(WindowTest, FileNamesThatAreNotUtf8AreListedLoadedAndNameTheirPage) {
   for (const auto& n : names) {
     writePicture(archive / n.name, 40, 30);
   }
-  auto* folders = control<TDirectoryListBox>("DirectoryListBox1");
-  folders->setDirectory(folder().string());
-  const auto item = folders->findItems("古い", Qt::MatchExactly);
-  ASSERT_EQ(item.size(), 1);
-  const QPoint at = folders->visualItemRect(item.first()).center();
-  QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+  openFolder("古い");
   ASSERT_EQ(control<TFileListBox>("FileListBox1")->directory(), archive.string());
 
   for (const auto& n : names) {

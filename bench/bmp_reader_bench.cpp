@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/large_pictures.h"
-#include "platform/core/bitmap.h"
-#include "platform/core/bmp_reader.h"
+#include "bmp/bitmap.h"
+#include "bmp/bmp_reader.h"
 
 namespace pixtile {
 namespace {

@@ -30,8 +30,8 @@
 #include <vector>
 
 #include "bench/large_pictures.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/file_controls.h"
+#include "widgets/application.h"
+#include "widgets/file_controls.h"
 #include "testing/qt_test_support.h"
 #include "ui/pat01_p.h"
 

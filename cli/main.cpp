@@ -6,9 +6,9 @@
 //
 // The pages are byte for byte those the window writes; only the samples are read from
 // each file, so memory does not grow with the picture. A failure is reported in the
-// window's words, from the same catch point (failureText, platform/core/error.h), and
+// window's words, from the same catch point (failureText, core/error.h), and
 // for a file refused as a picture why it was refused after them. A page file is
-// replaced whole (platform/core/text_file.h); an interrupting signal removes the
+// replaced whole (core/text_file.h); an interrupting signal removes the
 // unfinished one.
 #include <algorithm>
 #include <csignal>
@@ -22,9 +22,9 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
-#include "platform/core/bmp_file.h"
-#include "platform/core/error.h"
-#include "platform/core/text_file.h"
+#include "bmp/bmp_file.h"
+#include "core/error.h"
+#include "core/text_file.h"
 
 namespace pixtile::cli {
 namespace {

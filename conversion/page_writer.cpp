@@ -4,8 +4,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/core/code_page.h"
-#include "platform/core/text_file.h"
+#include "core/code_page.h"
+#include "core/text_file.h"
 
 namespace pixtile::conversion {
 namespace {

@@ -3,7 +3,7 @@
 //
 // Both take one ConversionInput, walk its grid row by row reading one pixel per cell
 // (sampling_grid.h) and stream the page through a small buffer
-// (platform/core/text_file.h), in Shift_JIS with CR LF line ends. Line 1 of each page
+// (core/text_file.h), in Shift_JIS with CR LF line ends. Line 1 of each page
 // declares Shift_JIS, so that a browser reads it right from disk too. The page goes
 // into "<source path>.htm", or (the converter) to a PageDestination; a file is
 // replaced whole, only once the page is complete.

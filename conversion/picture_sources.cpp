@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/core/bmp_reader.h"
+#include "bmp/bmp_reader.h"
 
 namespace pixtile::conversion {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "conversion/sampling_grid.h"
-#include "platform/core/bitmap.h"
-#include "platform/core/bmp_file.h"
+#include "bmp/bitmap.h"
+#include "bmp/bmp_file.h"
 
 namespace pixtile::conversion {
 

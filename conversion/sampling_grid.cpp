@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/nearest_neighbour.h"
+#include "core/nearest_neighbour.h"
 
 namespace pixtile::conversion {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/colour.h"
+#include "core/colour.h"
 
 namespace pixtile::conversion {
 
@@ -54,7 +54,7 @@ inline Grid gridOf(const Frame& frame) { return gridOf(frame.width, frame.height
 
 // The pixel read for a cell of the grid, on a picture of pictureWidth x pictureHeight:
 // the top-left pixel of the cell's span, by the nearest-neighbour rule the preview's
-// stretch follows too (platform/core/nearest_neighbour.h). Its x follows from the column (1..columns)
+// stretch follows too (core/nearest_neighbour.h). Its x follows from the column (1..columns)
 // alone and its y from the row (1..rows) alone, so a writer works each out once.
 std::int32_t sampleX(std::int32_t column, const Grid& grid, std::int32_t pictureWidth);
 std::int32_t sampleY(std::int32_t row, const Grid& grid, std::int32_t pictureHeight);

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/core/bitmap.h"
-#include "platform/core/bmp_error.h"
-#include "platform/core/bmp_reader.h"
-#include "platform/core/error.h"
+#include "bmp/bitmap.h"
+#include "core/bmp_error.h"
+#include "bmp/bmp_reader.h"
+#include "core/error.h"
 #include "testing/colours.h"
 
 namespace pixtile::testing {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/core/colour.h"
+#include "core/colour.h"
 
 namespace pixtile::testing {
 

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {

@@ -17,15 +17,15 @@
 
 #include "conversion/picture_sources.h"
 #include "conversion/sampling_grid.h"
-#include "platform/core/error.h"
-#include "platform/core/messages.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/buttons.h"
-#include "platform/widgets/edit_boxes.h"
-#include "platform/widgets/file_controls.h"
-#include "platform/widgets/image.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/panels.h"
+#include "core/error.h"
+#include "core/messages.h"
+#include "widgets/application.h"
+#include "widgets/buttons.h"
+#include "widgets/edit_boxes.h"
+#include "widgets/file_controls.h"
+#include "widgets/image.h"
+#include "widgets/label.h"
+#include "widgets/panels.h"
 
 namespace pixtile {
 namespace {

@@ -13,7 +13,7 @@
 //               picture on that grid --> the page beside the picture
 //   Help, About --About1Click--> Panel3, which holds the focus and the keys until a
 //   click on it or on Label6, or Esc, hides it and gives the focus back
-// Every handler runs behind the application's guard (platform/widgets/application.h):
+// Every handler runs behind the application's guard (widgets/application.h):
 // none catches an error, and whatever escapes one is shown in the error box.
 #pragma once
 
@@ -23,7 +23,7 @@
 #include <string>
 
 #include "conversion/page_writer.h"
-#include "platform/core/bitmap.h"
+#include "bmp/bitmap.h"
 
 class QAction;
 class QCloseEvent;

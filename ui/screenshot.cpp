@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {

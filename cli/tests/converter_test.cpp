@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "cli/tests/converter_run.h"
-#include "platform/core/bitmap.h"
-#include "platform/core/error.h"
+#include "bmp/bitmap.h"
+#include "core/error.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
 #include "testing/test_support.h"

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "conversion/page_writer.h"
-#include "platform/core/error.h"
+#include "core/error.h"
 #include "conversion/tests/vector_picture.h"
 #include "testing/test_support.h"
 

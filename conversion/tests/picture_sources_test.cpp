@@ -6,7 +6,7 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
-#include "platform/core/error.h"
+#include "core/error.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
 #include "testing/test_support.h"

@@ -24,7 +24,7 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/picture_sources.h"
-#include "platform/widgets/drives.h"
+#include "widgets/drives.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
 #include "testing/test_support.h"

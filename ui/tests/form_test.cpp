@@ -23,9 +23,9 @@
 #include <optional>
 #include <set>
 
-#include "platform/widgets/file_controls.h"
-#include "platform/widgets/image.h"
-#include "platform/widgets/panels.h"
+#include "widgets/file_controls.h"
+#include "widgets/image.h"
+#include "widgets/panels.h"
 #include "testing/qt_test_support.h"
 #include "testing/test_support.h"
 #include "ui/pat01_p.h"

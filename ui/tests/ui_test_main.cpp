@@ -2,7 +2,7 @@
 // tool has, on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

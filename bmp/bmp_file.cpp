@@ -1,0 +1,137 @@
+#include "bmp/bmp_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "core/bmp_error.h"
+
+namespace pixtile {
+namespace {
+
+// A stream is copied a piece of this size at a time.
+constexpr std::size_t kSpoolPieceBytes = 64 * 1024;
+
+[[noreturn]] void failSpool(int osError) { throw BmpError(BmpReason::spoolFailed, {.osError = osError}); }
+
+// An unnamed file in the temporary folder, gone as soon as it is closed. A file system
+// that has no unnamed files gets a named one, removed at once.
+int unnamedTemporaryFile() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || *folder == '\0') {
+    folder = "/tmp";
+  }
+  int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    std::string name = std::string(folder) + "/pixtile-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      ::unlink(name.c_str());
+    }
+  }
+  if (fd < 0) {
+    failSpool(errno);
+  }
+  return fd;
+}
+
+void writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(fd, bytes, count);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      failSpool(written < 0 ? errno : EIO);
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
+
+BmpFile BmpFile::open(const std::string& path) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; anything but a regular file is
+  // refused as a file that cannot be opened.
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    throw BmpError(BmpReason::cannotOpen, {.path = path, .osError = errno});
+  }
+  BmpFile file(fd, 0);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    throw BmpError(BmpReason::cannotOpen, {.path = path, .osError = errno});
+  }
+  if (!S_ISREG(status.st_mode)) {
+    throw BmpError(BmpReason::notRegularFile, {.path = path, .osError = S_ISDIR(status.st_mode) ? EISDIR : 0});
+  }
+  file.length_ = static_cast<std::uint64_t>(status.st_size);
+  return file;
+}
+
+BmpFile BmpFile::spool(int fd, const std::string& name) {
+  BmpFile file(unnamedTemporaryFile(), 0);
+  std::vector<std::uint8_t> piece(kSpoolPieceBytes);
+  for (;;) {
+    const ssize_t got = ::read(fd, piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      throw BmpError(BmpReason::cannotOpen, {.path = name, .osError = errno});
+    }
+    if (got == 0) {
+      return file;
+    }
+    writeAll(file.fd_, piece.data(), static_cast<std::size_t>(got));
+    file.length_ += static_cast<std::uint64_t>(got);
+  }
+}
+
+BmpFile::BmpFile(BmpFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), length_(std::exchange(other.length_, 0)) {}
+
+BmpFile& BmpFile::operator=(BmpFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+    fd_ = std::exchange(other.fd_, -1);
+    length_ = std::exchange(other.length_, 0);
+  }
+  return *this;
+}
+
+BmpFile::~BmpFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+void BmpFile::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) const {
+  while (count > 0) {
+    const ssize_t got = ::pread(fd_, into, count, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      throw BmpError(BmpReason::readFailed, {.osError = errno});
+    }
+    if (got == 0) {
+      throw BmpError(BmpReason::fileShrank, {.endsAt = offset, .expected = length_});
+    }
+    into += got;
+    count -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+}
+
+}  // namespace pixtile

@@ -1,0 +1,96 @@
+// Reading BMP files (Windows and OS/2 bitmaps), for untrusted input.
+//
+//   path or BmpFile --BmpReader()-----> headers and palette, checked against the
+//                                        file's length                   (bmp_headers.h)
+//                   --readRowsInto-----> every wanted row, decoded straight into the
+//                                        caller's memory
+//                   --readSamples------> only the given rows and columns
+//   pixel data: uncompressed rows (bmp_pixels.h), run lengths (bmp_rle.h)
+//   a refusal: BmpError, its reason and an explanation              (bmp_error.h)
+//
+// Opening a BmpReader reads and checks the headers and the palette against the file's
+// length; the read functions then decode the pixel data. A caller that needs the whole
+// picture (TBitmap) asks for every row; one that needs a few samples (the converter)
+// asks for those rows and columns only: an uncompressed picture then reads just the
+// bytes that hold them, and memory stays at a 64 KiB piece of the file however large
+// the picture. The reader limits a row's size but not the picture's, which is the
+// caller's to refuse.
+//
+// What is read:
+// - a 14-byte file header starting "BM", then a 12-byte OS/2 header (1, 4, 8 or
+//   24 bits, 3-byte palette entries) or a 40-byte Windows header (1, 4, 8, 16, 24 or
+//   32 bits, 4-byte palette entries, a negative height for rows stored top to bottom);
+// - uncompressed pixels, RLE8 (8 bits), RLE4 (4 bits), or BI_BITFIELDS masks (16 and
+//   32 bits) in the 12 bytes after the Windows header; 16 bits without masks is 5-5-5;
+// - the pixel data at the file header's offset, which must not lie before the end of
+//   the headers, masks and palette.
+// How the cases the format leaves open are read:
+// - a palette holds the header's colour count of entries, or 2^depth when that count is
+//   zero or larger; an index past the palette gives black;
+// - a mask's component is the bits from its lowest to its highest set bit, brought to
+//   8 bits: narrower ones repeat their top bits (5-bit 31 gives 255), wider ones keep
+//   their top 8 bits; masks may overlap, and an empty mask gives 0;
+// - RLE pictures: see bmp_rle.h. RLE pictures stored top to bottom do not exist in the
+//   format and are refused as invalid. One with more than 128 pixels per byte of its
+//   stream (a run covers at most 255 pixels with 2 bytes) is refused as data that ends
+//   early: only jumps and early ends could make such a picture, and a tiny file
+//   claiming a huge picture must not make the window allocate a huge bitmap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/bmp_error.h"
+#include "bmp/bmp_file.h"
+#include "bmp/bmp_headers.h"
+#include "core/colour.h"
+
+namespace pixtile {
+
+class BmpReader {
+public:
+  // Opens the file and checks its headers. Throws BmpError with the message a user
+  // sees: "ﾌｧｲﾙ %s は開けません" for a file that cannot be opened or is no regular file,
+  // "ｽﾄﾘｰﾑからの読み込みｴﾗｰ" for a file that ends before its headers, palette or (when
+  // uncompressed) the last of its rows, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です" for headers that
+  // describe no picture the reader knows, "画像が大きすぎます (W × H)" for a picture
+  // whose one row would need more than kMaxRowBytes. An empty file is a 0 x 0 picture.
+  explicit BmpReader(const std::string& path);
+  // The same for a file already open, such as a picture spooled from a pipe.
+  explicit BmpReader(BmpFile file);
+  ~BmpReader();
+  BmpReader(const BmpReader&) = delete;
+  BmpReader& operator=(const BmpReader&) = delete;
+
+  // The picture's size; 0 x 0 for an empty file. Both are never negative.
+  std::int32_t width() const;
+  std::int32_t height() const;
+
+  // Decodes the picture: placeOf(y) gives where the width() colours of row y
+  // (counted from the top) are to be decoded, or nullptr when the row is not wanted,
+  // and the row is decoded there with no copy in between; every colour of a wanted row
+  // is written. placeOf is asked about each row once, in the order the file stores
+  // them, at most a 64 KiB piece's worth of rows before they are decoded. Every call
+  // decodes the picture anew. Throws BmpError on pixel data that is cut short
+  // ("ｽﾄﾘｰﾑからの読み込みｴﾗｰ": an RLE stream that runs out before the picture is
+  // complete, or a file that shrank since it was opened); rows already decoded may
+  // then be in their places.
+  using RowPlace = std::function<Colour*(std::int32_t y)>;
+  void readRowsInto(const RowPlace& placeOf);
+
+  // The colours at the crossings of rows ys and columns xs, each given in ascending
+  // order without repeats and inside the picture: ys.size() rows of xs.size() colours,
+  // in the order given. Reads and decodes nothing of the other rows but what an RLE
+  // stream needs to go on, nothing of the other columns; fails like readRowsInto.
+  std::vector<Colour> readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs);
+
+private:
+  BmpFile file_;
+  BmpLayout layout_;
+};
+
+}  // namespace pixtile

@@ -1,0 +1,23 @@
+// Decoding the run-length pixel data of RLE8 and RLE4 pictures (bmp_pixels.h shows
+// where this stands).
+//
+// The stream is read a piece at a time from the pixel data to the end of the file, and
+// decoded to its end, so that a stream cut short is refused whichever rows are wanted;
+// only the wanted rows and columns are written. An end of line, a jump and an end of
+// picture move past the rows they skip at once: the work grows with the stream's length
+// and the wanted rows, never with the number of rows the picture claims.
+//
+// How the cases the format leaves open are read: pixels skipped by a jump, an early end
+// of line or an early end of picture get palette entry 0; runs and absolute stretches
+// that go past the end of a row are cut there; a full last row completes the picture
+// without an end marker; a jump past the last row ends the picture.
+#pragma once
+
+#include "bmp/bmp_pixels.h"
+
+namespace pixtile {
+
+// Throws BmpError (rleStreamCut) when the stream runs out before the picture is complete.
+void decodeRunLengths(const BmpFile& file, const BmpLayout& layout, const Columns& columns, RowSink& sink);
+
+}  // namespace pixtile

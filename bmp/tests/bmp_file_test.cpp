@@ -1,0 +1,106 @@
+// A picture on a stream is spooled to an unnamed temporary file and then read as a
+// file with the same bytes; when that cannot be done, the message says what failed.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/bmp_error.h"
+#include "bmp/bmp_file.h"
+#include "testing/test_support.h"
+
+namespace pixtile {
+namespace {
+
+// A pipe whose writing end a thread fills with bytes and closes.
+class FilledPipe {
+public:
+  explicit FilledPipe(std::string bytes) {
+    if (pipe(fds_) != 0) {
+      throw std::runtime_error("cannot make a pipe");
+    }
+    writer_ = std::thread([this, bytes = std::move(bytes)] {
+      testing::writeAll(fds_[1], bytes);
+      close(fds_[1]);
+    });
+  }
+  ~FilledPipe() {
+    close(fds_[0]);
+    writer_.join();
+  }
+  FilledPipe(const FilledPipe&) = delete;
+  FilledPipe& operator=(const FilledPipe&) = delete;
+
+  int readingEnd() const { return fds_[0]; }
+
+private:
+  int fds_[2] = {-1, -1};
+  std::thread writer_;
+};
+
+std::string bytesOf(const BmpFile& file) {
+  std::string bytes(file.length(), '\0');
+  file.readAt(0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  return bytes;
+}
+
+// More than a pipe holds at once and more than one piece of the spool, in a length
+// that is no multiple of either.
+TEST(BmpFileTest, AStreamIsSpooledWhole) {
+  std::string bytes;
+  for (std::size_t i = 0; i < 300001; ++i) {
+    bytes += static_cast<char>(i * 7 % 251);
+  }
+  const FilledPipe pipe(bytes);
+  const BmpFile file = BmpFile::spool(pipe.readingEnd(), "-");
+  EXPECT_EQ(file.length(), bytes.size());
+  EXPECT_EQ(bytesOf(file), bytes);
+}
+
+// The reason and its message for a stream that cannot be read, and for a temporary
+// file that cannot be made or written (in a child, whose environment and limits the
+// test may change).
+TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  try {
+    BmpFile::spool(fds[1], "-");  // the writing end cannot be read
+    ADD_FAILURE() << "the writing end was read";
+  } catch (const BmpError& error) {
+    EXPECT_EQ(error.reason(), BmpReason::cannotOpen);
+    EXPECT_EQ(std::string(error.what()), "ﾌｧｲﾙ - は開けません");
+  }
+  close(fds[0]);
+  close(fds[1]);
+
+  const testing::TempDir dir;
+  const auto spoolIn = [&](const std::function<void()>& prepare) {
+    return testing::runInChild([&] {
+      prepare();
+      // A spool that fails before reading leaves the writer with no reader.
+      std::signal(SIGPIPE, SIG_IGN);
+      const FilledPipe pipe(std::string(100000, 'B'));
+      try {
+        BmpFile::spool(pipe.readingEnd(), "-");
+      } catch (const BmpError& error) {
+        return std::string(error.reason() == BmpReason::spoolFailed ? "spool: " : "other: ") + error.what();
+      }
+      return std::string("spooled");
+    });
+  };
+  const std::string missing = dir.file("missing");
+  EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }), "spool: 不正なﾌｧｲﾙ名です");
+  EXPECT_EQ(spoolIn([] {
+              // The write beyond the limit fails with EFBIG instead of ending the process.
+              std::signal(SIGXFSZ, SIG_IGN);
+              const rlimit limit{50000, 50000};
+              setrlimit(RLIMIT_FSIZE, &limit);
+            }),
+            "spool: I/O ｴﾗｰ (27)");
+}
+
+}  // namespace
+}  // namespace pixtile

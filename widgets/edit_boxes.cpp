@@ -1,0 +1,61 @@
+#include "widgets/edit_boxes.h"
+
+#include <QAbstractItemView>
+#include <QScrollBar>
+#include <QValidator>
+#include <algorithm>
+
+namespace pixtile {
+namespace {
+
+// Keeps an edit field's text on one line. A line break can only come with text that was
+// just put in (typing never makes one), and that text ends at the cursor; from its
+// first line break up to the cursor it is taken out again, so the pasted text's first
+// line stays and the text that followed the insertion point still follows it.
+class OneLine : public QValidator {
+public:
+  using QValidator::QValidator;
+
+  State validate(QString& text, int& cursor) const override {
+    const auto found = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (found == text.cend()) {
+      return Acceptable;
+    }
+    const qsizetype lineBreak = found - text.cbegin();
+    // A cursor before the break (the text set as a whole): only the first line stays.
+    const qsizetype end = cursor > lineBreak ? cursor : text.size();
+    text.remove(lineBreak, end - lineBreak);
+    cursor = static_cast<int>(lineBreak);
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+  setValidator(new OneLine(this));
+}
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  // Set after setEditable, which installs a completer of its own.
+  setCompleter(nullptr);
+  setInsertPolicy(QComboBox::NoInsert);
+  setValidator(new OneLine(this));
+}
+
+void TComboBox::showPopup() {
+  widenListToItems(*this);
+  QComboBox::showPopup();
+}
+
+void widenListToItems(QComboBox& box) {
+  QAbstractItemView* list = box.view();
+  int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+  if (box.count() > box.maxVisibleItems()) {
+    width += list->verticalScrollBar()->sizeHint().width();
+  }
+  list->setMinimumWidth(width);
+}
+
+}  // namespace pixtile

@@ -1,0 +1,316 @@
+#include "widgets/file_controls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "widgets/drives.h"
+#include "widgets/edit_boxes.h"
+#include "widgets/file_names.h"
+
+namespace pixtile {
+namespace {
+
+constexpr int kDirectoryItemHeight = 16;
+constexpr int kFileItemHeight = 12;
+constexpr int kIndentStep = 8;
+constexpr int kGlyphSize = 16;
+
+// A folder's entry: its name in the file system's bytes and as it shows.
+struct Entry {
+  QString shown;
+  std::string name;
+};
+
+// The entries of a folder that pass `keep`, hidden ones left out, in the order the
+// lists show them: by the shown name without regard to case, then with it, then by the
+// bytes, so that names that differ only there keep a fixed order. A folder that cannot
+// be read has none.
+template <typename Keep>
+std::vector<Entry> sortedEntries(const std::string& folder, Keep keep) {
+  std::vector<Entry> entries;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with('.')) {
+      continue;
+    }
+    QString shown = shownFileName(name);
+    if (keep(*it, shown)) {
+      entries.push_back({std::move(shown), std::move(name)});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    const int folded = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
+    if (folded != 0) {
+      return folded < 0;
+    }
+    const int exact = QString::compare(a.shown, b.shown, Qt::CaseSensitive);
+    return exact != 0 ? exact < 0 : a.name < b.name;
+  });
+  return entries;
+}
+
+// The path made absolute against the current folder, with "." and ".." steps and
+// doubled or trailing "/" taken out; links are not followed.
+std::string absoluteClean(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  std::string clean = (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+  if (clean.size() > 1 && clean.ends_with('/')) {
+    clean.pop_back();
+  }
+  return clean;
+}
+
+// The process's current folder in its own bytes, or the root if it has none (it was
+// removed).
+std::string currentFolder() {
+  std::error_code error;
+  std::string folder = std::filesystem::current_path(error).string();
+  return error ? std::string("/") : folder;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
+
+// A folder glyph, drawn rather than taken from the desktop theme so that it looks the
+// same everywhere: a tabbed folder, closed, or open with its front flap tipped forward.
+QIcon folderGlyph(bool open) {
+  QPixmap pixmap(kGlyphSize, kGlyphSize);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const QColor outline(0x80, 0x60, 0x00);
+  const QColor back(0xE8, 0xC0, 0x40);
+  const QColor front(0xFF, 0xE0, 0x80);
+  painter.setPen(outline);
+  painter.setBrush(back);
+  painter.drawPolygon(QPolygon({{1, 3}, {5, 3}, {6, 4}, {13, 4}, {13, 13}, {1, 13}}));
+  if (open) {
+    painter.setBrush(front);
+    painter.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
+  } else {
+    painter.setPen(front);
+    painter.drawLine(2, 6, 12, 6);
+  }
+  return QIcon(pixmap);
+}
+
+// Draws list items at a fixed height, each indented by its level in steps, and the
+// focus as a dotted rectangle around the current item whenever the list has it: the
+// style would show it only once the keyboard has been used, or not at all.
+class ListItemDelegate : public QStyledItemDelegate {
+public:
+  ListItemDelegate(int itemHeight, QObject* parent) : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem indented(option);
+    indented.rect.setLeft(option.rect.left() + indent(index));
+    indented.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, indented, index);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+      drawFocus(painter, option);
+    }
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width() + indent(index), itemHeight_};
+  }
+
+private:
+  static int indent(const QModelIndex& index) {
+    return index.data(TDirectoryListBox::kLevelRole).toInt() * kIndentStep;
+  }
+
+  // Round the whole row, in the item's text colour, which stands out on the
+  // selection's colour as well as on the list's.
+  static void drawFocus(QPainter* painter, const QStyleOptionViewItem& item) {
+    const QPalette::ColorGroup group =
+        item.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorRole role =
+        item.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setPen(QPen(item.palette.color(group, role), 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(item.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+
+  int itemHeight_;
+};
+
+// What both lists share: one selected item at most, fixed-height items, and no
+// sideways scrolling (a long name is cut at the right edge).
+void setUpList(QListWidget& list, int itemHeight) {
+  list.setSelectionMode(QAbstractItemView::SingleSelection);
+  list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list.setUniformItemSizes(true);
+  list.setItemDelegate(new ListItemDelegate(itemHeight, &list));
+}
+
+}  // namespace
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+  const QStringList roots = driveRoots(mountedFileSystems());
+  for (const QString& root : roots) {
+    addItem(QDir::toNativeSeparators(root), root);
+  }
+  setCurrentIndex(static_cast<int>(roots.indexOf(driveHolding(QDir::currentPath(), roots))));
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { emit driveChanged(drive()); });
+}
+
+QString TDriveComboBox::drive() const { return currentData().toString(); }
+
+void TDriveComboBox::showPopup() {
+  widenListToItems(*this);
+  QComboBox::showPopup();
+}
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListWidget(parent), openFolder_(folderGlyph(true)), closedFolder_(folderGlyph(false)) {
+  setUpList(*this, kDirectoryItemHeight);
+  setIconSize(QSize(kGlyphSize, kGlyphSize));
+  connect(this, &QListWidget::itemDoubleClicked, this, &TDirectoryListBox::openItem);
+  showFolder(currentFolder());
+}
+
+void TDirectoryListBox::setDirectory(const std::string& path) {
+  showFolder(path);
+  emit directoryChanged(directory_);
+}
+
+void TDirectoryListBox::showFolder(const std::string& path) {
+  directory_ = absoluteClean(path);
+
+  // The folder and its ancestors, from the root down.
+  std::vector<std::string> chain;
+  for (std::filesystem::path folder = directory_;; folder = folder.parent_path()) {
+    chain.insert(chain.begin(), folder.string());
+    if (folder.parent_path() == folder || folder.parent_path().empty()) {
+      break;
+    }
+  }
+  // A link counts as what it leads to: a link to a folder is listed, one to a device,
+  // a pipe or nothing is not.
+  const std::vector<Entry> subfolders = sortedEntries(directory_, [](const auto& entry, const QString&) {
+    std::error_code ignored;
+    return entry.is_directory(ignored);
+  });
+
+  clear();
+  const auto add = [this](const QString& text, const std::string& folder, std::size_t level, const QIcon& glyph) {
+    auto* item = new QListWidgetItem(glyph, text, this);
+    item->setData(kPathRole, QByteArray::fromStdString(folder));
+    item->setData(kLevelRole, static_cast<int>(level));
+  };
+  for (std::size_t level = 0; level < chain.size(); ++level) {
+    const std::string& folder = chain[level];
+    const std::string name = std::filesystem::path(folder).filename().string();
+    add(shownFileName(name.empty() ? folder : name), folder, level, openFolder_);
+  }
+  for (const Entry& subfolder : subfolders) {
+    add(subfolder.shown, joined(directory_, subfolder.name), chain.size(), closedFolder_);
+  }
+  setCurrentRow(static_cast<int>(chain.size() - 1));
+  scrollToItem(currentItem());
+}
+
+void TDirectoryListBox::setDrive(const QString& root) {
+  const std::string drive = absoluteClean(QFile::encodeName(root).toStdString());
+  const std::string current = currentFolder();
+  const QString holding = driveHolding(shownFileName(current), driveRoots(mountedFileSystems()));
+  setDirectory(absoluteClean(QFile::encodeName(holding).toStdString()) == drive ? current : drive);
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem() != nullptr) {
+    openItem(currentItem());
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+void TDirectoryListBox::openItem(const QListWidgetItem* item) {
+  // Copied out first: setDirectory deletes the item.
+  const std::string folder = item->data(kPathRole).toByteArray().toStdString();
+  setDirectory(folder);
+}
+
+TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+  setUpList(*this, kFileItemHeight);
+  directory_ = currentFolder();
+  list();
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    // Emptying the list for another folder also changes the selection; only a
+    // selected file is a click.
+    if (!selectedItems().isEmpty()) {
+      selectedByPress_ = true;
+      emit fileClicked();
+    }
+  });
+  // A click on the file already selected is a click too (the user may have changed
+  // the file since), but a press that selected the file has already raised one.
+  connect(this, &QListWidget::itemClicked, this, [this] {
+    if (!selectedByPress_ && !selectedItems().isEmpty()) {
+      emit fileClicked();
+    }
+  });
+}
+
+void TFileListBox::mousePressEvent(QMouseEvent* event) {
+  selectedByPress_ = false;
+  QListWidget::mousePressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+  // Ctrl with a click or Space would take the selected file out of the selection, and
+  // a click below the last file would clear it.
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  return !index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
+}
+
+void TFileListBox::setDirectory(const std::string& path) {
+  directory_ = absoluteClean(path);
+  list();
+}
+
+void TFileListBox::setMask(const QString& mask) {
+  mask_ = mask;
+  list();
+}
+
+std::string TFileListBox::fileName() const {
+  const QList<QListWidgetItem*> selected = selectedItems();
+  if (selected.isEmpty()) {
+    return {};
+  }
+  return joined(directory_, selected.first()->data(kNameRole).toByteArray().toStdString());
+}
+
+void TFileListBox::list() {
+  // Read with the file system's own bytes: Qt's listing leaves out names that are not
+  // UTF-8, and its names could not open those files again. A link counts as what it
+  // leads to.
+  const std::vector<Entry> entries = sortedEntries(directory_, [this](const auto& entry, const QString& shown) {
+    std::error_code ignored;
+    return entry.is_regular_file(ignored) && QDir::match(mask_, shown);
+  });
+  clear();
+  for (const Entry& entry : entries) {
+    auto* item = new QListWidgetItem(entry.shown, this);
+    item->setData(kNameRole, QByteArray::fromStdString(entry.name));
+  }
+  // clear() leaves no current item, so nothing is selected until the user picks one.
+}
+
+}  // namespace pixtile

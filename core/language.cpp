@@ -1,0 +1,57 @@
+#include "core/language.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace pixtile {
+namespace {
+
+Language current = Language::japanese;
+
+bool setAndNotEmpty(const char* value) { return value != nullptr && *value != '\0'; }
+
+// The language part of a locale name: "ja" of "ja_JP.UTF-8@variant".
+std::string_view languagePart(std::string_view name) { return name.substr(0, name.find_first_of("_.@")); }
+
+bool isCLocale(std::string_view name) { return languagePart(name) == "C" || name == "POSIX"; }
+
+}  // namespace
+
+LocaleVariables localeVariablesOfEnvironment() {
+  return {.lcAll = std::getenv("LC_ALL"),
+          .lcMessages = std::getenv("LC_MESSAGES"),
+          .lang = std::getenv("LANG"),
+          .language = std::getenv("LANGUAGE")};
+}
+
+Language languageOf(const LocaleVariables& variables, bool withLanguageList) {
+  std::string_view locale = "C";
+  for (const char* value : {variables.lcAll, variables.lcMessages, variables.lang}) {
+    if (setAndNotEmpty(value)) {
+      locale = value;
+      break;
+    }
+  }
+  if (withLanguageList && setAndNotEmpty(variables.language) && !isCLocale(locale)) {
+    std::string_view list = variables.language;
+    while (!list.empty()) {
+      const std::size_t colon = list.find(':');
+      const std::string_view entry = languagePart(list.substr(0, colon));
+      if (entry == "ja") {
+        return Language::japanese;
+      }
+      if (entry == "en") {
+        return Language::english;
+      }
+      list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    }
+    return Language::english;
+  }
+  return languagePart(locale) == "ja" ? Language::japanese : Language::english;
+}
+
+Language language() { return current; }
+
+void setLanguage(Language language) { current = language; }
+
+}  // namespace pixtile

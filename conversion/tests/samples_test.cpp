@@ -1,11 +1,11 @@
-// The converter's sampled read and the window's full load must give the same pages,
-// and fail with the same message, for every kind of BMP file.
+// The samples read from a file must give the pages of the whole picture loaded, and
+// fail with the same message, for every kind of BMP file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "conversion/page_writer.h"
-#include "conversion/picture_sources.h"
+#include "conversion/samples.h"
 #include "core/error.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
@@ -25,16 +25,12 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-Outcome pagesOf(const std::string& path, const Picture& picture, const Grid& grid) {
-  const ConversionInput input{.sourcePath = path,
-                              .picture = picture,
-                              .grid = grid,
-                              .options = {.bgColor = "WHITE", .cellSpacing = "0", .cellSize = "3",
-                                          .fontSize = "2", .character = "■"}};
+Outcome pagesOf(const std::string& path, const Samples& samples) {
+  const PageOptions options{.bgColor = "WHITE", .cellSpacing = "0", .cellSize = "3", .fontSize = "2", .character = "■"};
   Outcome outcome;
-  writeTablePage(input);
+  writePage(PageKind::table, samples, options, {.file = pagePathFor(path)});
   outcome.table = testing::readFile(pagePathFor(path));
-  writeTextPage(input);
+  writePage(PageKind::text, samples, options, {.file = pagePathFor(path)});
   outcome.text = testing::readFile(pagePathFor(path));
   return outcome;
 }
@@ -43,8 +39,7 @@ Outcome viaFullLoad(const std::string& path) {
   try {
     TBitmap bitmap;
     bitmap.loadFromFile(path);
-    const BitmapPicture picture(bitmap);
-    return pagesOf(path, picture, gridOf(fitFrame(bitmap.width(), bitmap.height())));
+    return pagesOf(path, Samples::fromBitmap(bitmap));
   } catch (const Error& error) {
     return {.error = error.what(), .table = {}, .text = {}};
   }
@@ -52,8 +47,7 @@ Outcome viaFullLoad(const std::string& path) {
 
 Outcome viaSamples(const std::string& path) {
   try {
-    const SampledPicture picture(path);
-    return pagesOf(path, picture, picture.grid());
+    return pagesOf(path, Samples::fromFile(path));
   } catch (const Error& error) {
     return {.error = error.what(), .table = {}, .text = {}};
   }
@@ -68,7 +62,7 @@ std::string expectSamePages(const std::string& path, const std::string& what) {
   return full.error;
 }
 
-TEST(SampledPictureTest, GivesThePagesOfAFullLoadForEveryFixture) {
+TEST(SamplesTest, GivesThePagesOfAFullLoadForEveryFixture) {
   const testing::TempDir dir;
   const std::string path = dir.file("picture.bmp");
   for (const auto& fixture : testing::bmpFixtures()) {
@@ -79,7 +73,7 @@ TEST(SampledPictureTest, GivesThePagesOfAFullLoadForEveryFixture) {
 
 // Cut short or with a byte changed, a file fails the same way on both paths, or
 // gives the same pages.
-TEST(SampledPictureTest, AgreesWithAFullLoadOnDamagedFiles) {
+TEST(SamplesTest, AgreesWithAFullLoadOnDamagedFiles) {
   const testing::TempDir dir;
   const std::string path = dir.file("picture.bmp");
   for (const auto& fixture : testing::bmpFixtures()) {
@@ -99,7 +93,7 @@ TEST(SampledPictureTest, AgreesWithAFullLoadOnDamagedFiles) {
 
 // Scaled pictures: only some rows and columns are sampled, and the sampled read skips
 // the others, from the top or from the bottom of the file.
-TEST(SampledPictureTest, GivesThePagesOfAFullLoadForScaledPictures) {
+TEST(SamplesTest, GivesThePagesOfAFullLoadForScaledPictures) {
   const testing::TempDir dir;
   const std::string path = dir.file("picture.bmp");
   const auto varied = [](std::int32_t x, std::int32_t y) {
@@ -127,7 +121,7 @@ TEST(SampledPictureTest, GivesThePagesOfAFullLoadForScaledPictures) {
 
 // A picture the window's bitmap cannot hold (16385 x 16385, over 1 GiB at 4 bytes a
 // pixel) is refused by both with the same message, though the samples would fit.
-TEST(SampledPictureTest, RefusesAPictureTooLargeForAFullLoad) {
+TEST(SamplesTest, RefusesAPictureTooLargeForAFullLoad) {
   const testing::TempDir dir;
   const std::string path = dir.file("big.bmp");
   const std::string headers = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");

@@ -1,8 +1,8 @@
 // The largest picture read, set in one place: every reader (BmpReader, and through it
 // TBitmap::loadFromFile and the pages' samples) checks a file's headers against these
-// before any pixel is decoded, and refuses a picture past them with one BmpError,
-// "画像が大きすぎます (W × H)", whose reason says which limit it passed. So the window
-// and the converter refuse the same pictures, though neither holds a whole one.
+// before any pixel is decoded, and refuses a picture past them with one BmpError, in the
+// words of the catalogue's pictureTooLargeMessage, whose reason says which limit it
+// passed. So every face refuses the same pictures, whether it holds them whole or not.
 //
 // Both limits count decoded bytes, four a pixel whatever the file's depth.
 #pragma once

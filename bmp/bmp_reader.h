@@ -12,10 +12,10 @@
 //
 // Opening a BmpReader reads and checks the headers and the palette against the file's
 // length; the read functions then decode the pixel data. A caller that needs the whole
-// picture (TBitmap) asks for every row; one that needs a few samples (the converter)
-// asks for those rows and columns only: an uncompressed picture then reads just the
-// bytes that hold them, and memory stays at a 64 KiB piece of the file however large
-// the picture. Either way a picture past the limits is refused when it is opened.
+// picture (TBitmap) asks for every row; one that needs a few samples (a page's) asks
+// for those rows and columns only: an uncompressed picture then reads just the bytes
+// that hold them, and memory stays at a 64 KiB piece of the file however large the
+// picture. Either way a picture past the limits is refused when it is opened.
 //
 // What is read:
 // - a 14-byte file header starting "BM", then a 12-byte OS/2 header (1, 4, 8 or

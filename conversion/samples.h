@@ -11,8 +11,8 @@
 //   Samples --bitmap--> a grid-sized picture, which the preview shows as it is
 //
 // A file's samples are those of the whole picture loaded (TBitmap::loadFromFile), and
-// a file is refused as a load refuses it, a picture past the readers' limit included
-// ("画像が大きすぎます (W × H)").
+// a file is refused as a load refuses it, a picture past the readers' limits included
+// (bmp/bmp_limits.h).
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The samples read from a file must give the pages of the whole picture loaded, and
-// fail with the same message, for every kind of BMP file.
+// The samples hold the colours of the grid's sample points; read from a file they must
+// give the pages of the whole picture loaded, and fail with the same message, for
+// every kind of BMP file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +117,35 @@ TEST(SamplesTest, GivesThePagesOfAFullLoadForScaledPictures) {
     const std::uint32_t mask = format.depth == 1 ? 1 : format.depth == 8 ? 0xFF : 0xFFFFFF;
     testing::writeBmpFile(path, format, [&](std::int32_t x, std::int32_t y) { return varied(x, y) & mask; });
     EXPECT_EQ(expectSamePages(path, name), "") << name;
+  }
+}
+
+// The samples are the grid's sample points row by row, from the file as from the
+// picture in memory, and as a grid-sized picture a pixel per cell.
+TEST(SamplesTest, HoldTheSamplePointsColoursRowByRow) {
+  const testing::TempDir dir;
+  const std::string path = dir.file("picture.bmp");
+  const auto colourAt = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x | y << 8 | 0x5A0000); };
+  testing::writeBmpFile(path, {.width = 160, .height = -100},
+                        [&](std::int32_t x, std::int32_t y) { return testing::bgrWord(colourAt(x, y)); });
+  TBitmap loaded;
+  loaded.loadFromFile(path);
+  const Grid grid{80, 48};
+  for (const Samples& samples : {Samples::fromFile(path), Samples::fromBitmap(loaded)}) {
+    ASSERT_EQ(samples.width(), 160);
+    ASSERT_EQ(samples.height(), 100);
+    ASSERT_EQ(samples.grid(), grid);
+    const TBitmap shown = samples.bitmap();
+    ASSERT_EQ(shown.width(), 80);
+    ASSERT_EQ(shown.height(), 48);
+    for (std::int32_t row = 0; row < grid.rows; ++row) {
+      ASSERT_EQ(samples.row(row).size(), 80u);
+      for (std::int32_t column = 0; column < grid.columns; ++column) {
+        const std::uint32_t expected = colourAt(sampleX(column + 1, grid, 160), sampleY(row + 1, grid, 100));
+        ASSERT_EQ(samples.row(row)[static_cast<std::size_t>(column)].value(), expected) << row << ", " << column;
+        ASSERT_EQ(shown.pixel(column, row).value(), expected) << row << ", " << column;
+      }
+    }
   }
 }
 

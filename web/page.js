@@ -362,7 +362,9 @@
     const names = [...folder.files.keys()].filter((name) => name.toLowerCase().endsWith(".bmp")).sort(byListOrder);
     names.forEach((name, index) => {
       list.append(optionItem(name, index));
-      list.files.push({ name, file: folder.files.get(name), path: [sourceName(state.source, sources.indexOf(state.source)), pathOf(folder), name].filter((n) => n !== "").join("/") });
+      // Named as the user knows it: the opened folder and the folders down to it, or
+      // for opened files the name alone.
+      list.files.push({ name, file: folder.files.get(name), path: [pathOf(folder), name].filter((n) => n !== "").join("/") });
     });
   }
 
@@ -435,13 +437,15 @@
     module.FS.writeFile(path, bytes);
     const loaded = withStrings([path], (p) => module._pixtile_load(p));
     module.FS.unlink(path);
+    // How many loads have ended, for whoever waits on one (the tests).
+    const canvas = $("Image1");
+    canvas.dataset.loads = String(Number(canvas.dataset.loads || 0) + 1);
     if (!loaded) {
       showPage();
       showError(failure());
       return;
     }
     setFrame(module._pixtile_frame_left(), module._pixtile_frame_top(), module._pixtile_frame_width(), module._pixtile_frame_height());
-    const canvas = $("Image1");
     if (canvas.width > 0 && canvas.height > 0) {
       const size = canvas.width * canvas.height * 4;
       const samples = new Uint8ClampedArray(module.HEAPU8.buffer, module._pixtile_samples(), size).slice();

@@ -512,8 +512,7 @@
       state.pageText = new TextDecoder("shift_jis").decode(page.bytes);
       view.src = state.pageUrl;
     } else {
-      view.removeAttribute("src");
-      view.srcdoc = "";
+      view.src = "about:blank";
     }
     $("CopyPage").disabled = state.pageText === null;
   }
@@ -703,9 +702,16 @@
 
   let focusBeforeAbout = null;
 
+  // The control that had the focus last, outside the menus and the About panel: the
+  // one the panel gives the focus back to.
+  let lastControl = null;
+  document.addEventListener("focusin", (event) => {
+    if (!event.target.closest("#MainMenu1, #Panel3, #ErrorBox")) lastControl = event.target;
+  });
+
   function About1Click() {
     const panel = $("Panel3");
-    if (panel.hidden) focusBeforeAbout = document.activeElement;
+    if (panel.hidden) focusBeforeAbout = lastControl;
     panel.hidden = false;
     panel.focus();
   }

@@ -151,6 +151,8 @@ export function cellsOf(tablePage) {
 export async function chooseFiles(page, files) {
   const before = await page.evaluate(() => document.getElementById("Image1").dataset.loads || "0");
   const input = await page.$("#OpenFiles");
+  // Emptied first: the same file chosen again is a new choice too.
+  await input.evaluate((element) => { element.value = ""; });
   await input.uploadFile(...files);
   await page.waitForFunction((n) => (document.getElementById("Image1").dataset.loads || "0") !== n, { timeout: 30000 }, before);
 }

@@ -225,13 +225,13 @@ for (const name of browserNames) {
       const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
       await chooseFiles(page, [sample]);
       await page.click("#RadioButton1");
-      await page.click("#Edit1", { clickCount: 3 });
-      await page.evaluate(() => { document.getElementById("Edit1").value = ""; });
-      await page.click("#ComboBox1", { clickCount: 3 });
+      await page.$eval("#ComboBox1", (box) => { box.value = ""; box.focus(); });
       await page.keyboard.type("WHITE><script>document.documentElement.dataset.ran = 'yes'</script");
-      const view = await page.waitForFrame((frame) => frame.url().startsWith("blob:") && frame !== page.mainFrame());
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      const frame = page.frames().find((f) => f.url().startsWith("blob:")) || view;
+      const src = await page.$eval("#PageView", (view) => view.src);
+      assert.ok(src.startsWith("blob:"), src);
+      let frame;
+      while (!(frame = page.frames().find((f) => f.url() === src))) await new Promise((resolve) => setTimeout(resolve, 100));
+      await frame.waitForFunction(() => document.readyState === "complete" && document.querySelector("td[bgcolor]") !== null, { timeout: 10000 });
       const inside = await frame.evaluate(() => ({
         cells: document.querySelectorAll("td[bgcolor]").length,
         scripts: document.querySelectorAll("script").length,

@@ -185,43 +185,27 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
             "pixtile-convert: 標準出力: ﾃﾞｨｽｸがいっぱいです.\n");
 }
 
-// An option text the page cannot hold is a usage error, found once before any picture
-// is read: not even a missing file is reported, and no page is touched.
+// An option text the page cannot hold is a usage error (its words: command_line_test),
+// found once before any picture is read: not even a missing file is reported, and no
+// page is touched.
 TEST_F(ConverterTest, OptionTextThePageCannotHoldIsAUsageError) {
   testing::writeFile(dir.path() / "a.bmp.htm", "an earlier page");
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--char", "😀", "missing.bmp", "a.bmp", "--", "-b.BMP"}, "CHAR の「😀」は Shift_JIS で書けない文字です"},
-      {{"--table", "--bgcolor=\xFF", "a.bmp"}, "BGCOLOR の文字が正しい UTF-8 ではありません"},
-      {{"--table", "--size", "😀", "-o", "-", "a.bmp"}, "TD HEIGHT/WIDTH の「😀」は Shift_JIS で書けない文字です"},
-  };
-  for (const auto& [arguments, message] : cases) {
-    const ConverterRun result = run(arguments);
-    const std::string shown = ::testing::PrintToString(arguments);
-    EXPECT_EQ(result.exitStatus, 2) << shown;
-    EXPECT_EQ(result.out, "") << shown;
-    EXPECT_EQ(result.err, "pixtile-convert: " + message + "\n使い方は \"pixtile-convert --help\" で表示します。\n")
-        << shown;
-    EXPECT_EQ(page("a.bmp.htm"), "an earlier page") << shown;
-    EXPECT_FALSE(written("-b.BMP.htm")) << shown;
-  }
+  const ConverterRun result = run({"--char", "😀", "missing.bmp", "a.bmp", "--", "-b.BMP"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "pixtile-convert: CHAR の「😀」は Shift_JIS で書けない文字です\n"
+                        "使い方は \"pixtile-convert --help\" で表示します。\n");
+  EXPECT_EQ(page("a.bmp.htm"), "an earlier page");
+  EXPECT_FALSE(written("-b.BMP.htm"));
   // Only the texts the page uses are written: a table page has no CHAR.
   EXPECT_EQ(run({"--table", "--char", "😀", "a.bmp"}).exitStatus, 0);
 }
 
-// One line that says what was wrong, one that points to --help; nothing written.
+// One line that says what was wrong (every case: command_line_test), one that points to
+// --help; exit status 2, and nothing written.
 TEST_F(ConverterTest, UsageErrorSaysWhatWasWrongAndPointsToHelp) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--frobnicate", "a.bmp"}, "知らないオプションです: --frobnicate"},
-      {{"-t", "a.bmp"}, "知らないオプションです: -t"},
-      {{"--table=yes", "a.bmp"}, "知らないオプションです: --table=yes"},
-      {{"a.bmp", "--char"}, "--char に値がありません"},
-      {{"a.bmp", "-o"}, "-o に値がありません"},
-      {{"--output=", "a.bmp"}, "--output の FILE が空です"},
-      {{"-o", "out.htm", "a.bmp", "--", "-b.BMP"}, "-o (--output) は FILE が一つのときだけ使えます"},
-      {{"-o", "-", "a.bmp", "a.bmp"}, "-o (--output) は FILE が一つのときだけ使えます"},
-      {{"-", "a.bmp", "-"}, "\"-\" (標準入力) は一度しか使えません"},
-      {{}, "FILE がありません"},
-      {{"--table", "--"}, "FILE がありません"},
       {{"-o", "out.htm"}, "FILE がありません"},
   };
   for (const auto& [arguments, firstLine] : cases) {

@@ -1,0 +1,65 @@
+// Everything pixtile-convert prints, in one place: the help and the version on standard
+// output; on standard error a usage error's two lines, one line per file that failed,
+// the line for whatever else escaped a run, and the progress line of a long batch on a
+// terminal.
+//
+//   main --catchAll--> run --> Console --> standard output, standard error
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+
+namespace pixtile::cli {
+
+class Console {
+public:
+  // errorIsTerminal: standard error is a terminal, where a long batch shows its progress.
+  Console(std::ostream& out, std::ostream& err, bool errorIsTerminal)
+      : out_(out), err_(err), errorIsTerminal_(errorIsTerminal) {}
+
+  void help();
+  void version();
+
+  // What is wrong with the command line, and where to read how it goes.
+  void usageError(std::string_view what);
+
+  // The same words as the window's error box, "." and all, after the name of the
+  // picture that could not be read, and for a refused picture the reason after them.
+  void pictureFailure(std::string_view file, const FailureText& failure);
+  // The same for a page that could not be written, named by its file; none: standard
+  // output.
+  void pageFailure(const std::optional<std::string>& page, const FailureText& failure);
+  // The same for a failure no file stands for.
+  void failure(const FailureText& failure);
+  // What failure() says of a lack of memory, said without taking any.
+  void outOfMemory();
+
+  // "done/total file", rewritten in place: only on a terminal, and only for batches of
+  // more than kProgressThreshold files.
+  void progress(std::size_t done, std::size_t total, std::string_view file);
+  // Clears the progress line, before another line and at the end of the batch.
+  void clearProgress();
+
+  static constexpr std::size_t kProgressThreshold = 3;
+
+private:
+  void failureLine(std::string_view name, const FailureText& failure);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  bool errorIsTerminal_;
+  bool progressShown_ = false;  // the batch shows its progress
+};
+
+// Runs a whole run and returns its exit status. Whatever escapes it is reported through
+// the one catch point (failureText) and gives 1: the converter never ends by an
+// uncaught exception.
+int catchAll(Console& console, const std::function<int()>& run);
+
+}  // namespace pixtile::cli

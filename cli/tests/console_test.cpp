@@ -1,0 +1,110 @@
+// What the converter prints, in-process: a usage error's two lines, a failure's line,
+// the progress line, and the catch-all's line for whatever escapes a run.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "core/error.h"
+
+namespace pixtile::cli {
+namespace {
+
+// A failure with an explanation, as a refused picture has one.
+class ExplainedError : public Error {
+public:
+  ExplainedError() : Error("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です") {}
+  std::string explanation() const override { return "なぜなら。"; }
+};
+
+class ConsoleTest : public ::testing::Test {
+protected:
+  Console console(bool errorIsTerminal = false) { return Console(out, err, errorIsTerminal); }
+
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(ConsoleTest, UsageErrorSaysWhatWasWrongAndPointsToHelp) {
+  console().usageError("知らないオプションです: --frobnicate");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "pixtile-convert: 知らないオプションです: --frobnicate\n"
+                       "使い方は \"pixtile-convert --help\" で表示します。\n");
+}
+
+TEST_F(ConsoleTest, HelpAndVersionOnStandardOutput) {
+  Console shown = console();
+  shown.help();
+  EXPECT_EQ(out.str(), usage());
+  out.str("");
+  shown.version();
+  EXPECT_EQ(out.str(), "pixtile-convert 1.0\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+// The message, then on the same line the explanation where there is one, after the
+// name of the file that failed.
+TEST_F(ConsoleTest, FailureLineNamesTheFile) {
+  Console shown = console();
+  shown.pictureFailure("bad.bmp", {.message = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", .explanation = "なぜなら。", .path = {}});
+  shown.pageFailure("a.bmp.htm", {.message = "ﾌｧｲﾙへのｱｸｾｽが拒否されました.", .explanation = {}, .path = {}});
+  shown.pageFailure(std::nullopt, {.message = "ﾃﾞｨｽｸがいっぱいです.", .explanation = {}, .path = {}});
+  EXPECT_EQ(err.str(),
+            "pixtile-convert: bad.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. なぜなら。\n"
+            "pixtile-convert: a.bmp.htm: ﾌｧｲﾙへのｱｸｾｽが拒否されました.\n"
+            "pixtile-convert: 標準出力: ﾃﾞｨｽｸがいっぱいです.\n");
+  EXPECT_EQ(out.str(), "");
+}
+
+// Only on a terminal and for more than three files; a failure's line clears it first.
+TEST_F(ConsoleTest, ProgressOnlyOnATerminalForLongBatches) {
+  const FailureText failure{.message = "不明なエラーです.", .explanation = {}, .path = {}};
+  for (const bool terminal : {false, true}) {
+    err.str("");
+    Console shown = console(terminal);
+    shown.progress(0, 3, "a.bmp");
+    shown.progress(1, 3, "b.bmp");
+    shown.clearProgress();
+    EXPECT_EQ(err.str(), "") << terminal;
+  }
+  const std::pair<bool, std::string> cases[] = {
+      {false, "pixtile-convert: b.bmp: 不明なエラーです.\n"},
+      {true, "\r\033[K0/4 a.bmp\r\033[K1/4 b.bmp\r\033[Kpixtile-convert: b.bmp: 不明なエラーです.\n"
+             "\r\033[K2/4 c.bmp\r\033[K"},
+  };
+  for (const auto& [terminal, said] : cases) {
+    err.str("");
+    Console shown = console(terminal);
+    shown.progress(0, 4, "a.bmp");
+    shown.progress(1, 4, "b.bmp");
+    shown.pictureFailure("b.bmp", failure);
+    shown.progress(2, 4, "c.bmp");
+    shown.clearProgress();
+    EXPECT_EQ(err.str(), said) << terminal;
+  }
+}
+
+// Whatever escapes a run is told in the catch point's words, and the exit status is 1.
+TEST_F(ConsoleTest, CatchAllReportsWhateverEscapes) {
+  const std::pair<std::function<int()>, std::string> cases[] = {
+      {[]() -> int { throw std::bad_alloc(); }, "pixtile-convert: メモリが足りません.\n"},
+      {[]() -> int { throw 42; }, "pixtile-convert: 不明なエラーです.\n"},
+      {[]() -> int { throw ExplainedError(); }, "pixtile-convert: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. なぜなら。\n"},
+  };
+  for (const auto& [run, said] : cases) {
+    err.str("");
+    Console shown = console();
+    EXPECT_EQ(catchAll(shown, run), 1) << said;
+    EXPECT_EQ(err.str(), said);
+  }
+  err.str("");
+  Console shown = console();
+  EXPECT_EQ(catchAll(shown, [] { return 2; }), 2);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace pixtile::cli

@@ -452,6 +452,7 @@
       canvas.getContext("2d").putImageData(new ImageData(samples, canvas.width, canvas.height), 0, 0);
     }
     canvas.dataset.picture = entry.path;
+    performance.mark("pixtile-preview");
     state.held = entry.path;
     state.selectedIsHeld = true;
     showPage();
@@ -775,7 +776,11 @@
     $("ErrorOK").addEventListener("click", () => $("ErrorBox").close());
     $("CopyPage").addEventListener("click", () => copyPage().catch(() => {}));
     $("LanguageSwitch").addEventListener("click", () => setLanguage(!english));
-    $("OpenFiles").addEventListener("change", (event) => sourceOfFiles([...event.target.files], false));
+    // Marks for the benchmarks (web/bench): a choice, its preview drawn, the page ready.
+    $("OpenFiles").addEventListener("change", (event) => {
+      performance.mark("pixtile-chosen");
+      sourceOfFiles([...event.target.files], false);
+    });
     $("OpenFolder").addEventListener("change", (event) => sourceOfFiles([...event.target.files], true));
     // Files or a folder dropped anywhere on the page make a source.
     document.addEventListener("dragover", (event) => {
@@ -800,5 +805,6 @@
     showPage();
     $("FileListBox1").focus();
     document.body.dataset.ready = "true";
+    performance.mark("pixtile-ready");
   });
 })();

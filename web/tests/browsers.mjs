@@ -29,7 +29,7 @@ export function newFolder(prefix = "pixtile-web-") {
 // Chromium refuses to start with one.
 function chromiumOptions(profile, language) {
   const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile, "--lang=" + language,
+    "--disable-component-update", "--disable-sync", "--user-data-dir=" + profile, "--lang=" + language, "--accept-lang=" + language,
     "--force-device-scale-factor=1", "--force-color-profile=srgb"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return { browser: "chrome", executablePath: "/usr/bin/chromium", headless: true, args,

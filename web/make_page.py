@@ -25,13 +25,12 @@ def main():
         if end in text.lower() or "<!--" in text:
             sys.exit("make_page.py: the %s would end its element early" % name)
     # What the page may use: its own script and style, the WebAssembly compiled from
-    # that script's bytes (read from a data: address, which leaves nothing), pictures
-    # it draws itself, and the pages it makes, shown from blob: addresses in a frame.
+    # that script's bytes, pictures it draws itself, and the pages it makes, shown from
+    # blob: addresses in a frame. Nothing may be fetched at all.
     policy = "; ".join([
         "default-src 'none'",
         "script-src " + digest(script) + " 'wasm-unsafe-eval'",
         "style-src " + digest(style),
-        "connect-src data:",
         "img-src data: blob:",
         "frame-src blob:",
         "base-uri 'none'",

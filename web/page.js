@@ -97,14 +97,15 @@
   }
 
   // The labels were measured in the window's own font; a wider stand-in is narrowed
-  // until the text fits, as the desktop window does, and the layout stays.
-  function fitLabel(label) {
-    label.style.transform = "";
-    const wanted = label.scrollWidth;
-    const room = label.clientWidth;
-    if (wanted > room && wanted > 0) {
-      label.style.transform = "scaleX(" + room / wanted + ")";
-    }
+  // until the text fits, as the desktop window does, and the layout stays. All are
+  // measured in one layout, then narrowed.
+  function fitLabels(labels) {
+    labels.forEach((label) => { label.style.transform = ""; });
+    const sizes = labels.map((label) => [label.scrollWidth, label.clientWidth]);
+    labels.forEach((label, i) => {
+      const [wanted, room] = sizes[i];
+      if (wanted > room && wanted > 0) label.style.transform = "scaleX(" + room / wanted + ")";
+    });
   }
 
   function applyTexts() {
@@ -137,7 +138,7 @@
       $(id + "Items").setAttribute("aria-label", $(id).labels[0].textContent);
     }
     $("Label6").setAttribute("aria-label", text("Label6"));
-    document.querySelectorAll("#Client .label").forEach(fitLabel);
+    fitLabels([...document.querySelectorAll("#Client .label")]);
     listDrives();
   }
 
@@ -797,7 +798,8 @@
     });
   }
 
-  createPixtile().then((instance) => {
+  // Compiled at once, the module is there when the factory returns.
+  Promise.resolve(createPixtile()).then((instance) => {
     module = instance;
     setUpControls();
     setLanguage(browserPrefersEnglish());

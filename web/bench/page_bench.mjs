@@ -68,21 +68,23 @@ async function choosing(browser, file) {
   return { preview: median(preview), read: median(read) };
 }
 
+// One tab goes from one page to the other, so that both are timed from their
+// navigation's start in the same renderer.
 async function opening(browser, tablePage) {
   const window = [];
   const table = [];
+  const tab = await browser.newPage();
   for (let i = 0; i < runs; ++i) {
-    const ours = await openPage(browser, { record: false });
-    window.push(await ours.evaluate(() => performance.getEntriesByName("pixtile-ready")[0].startTime));
-    await ours.close();
-    const theirs = await browser.newPage();
-    await theirs.goto("file://" + tablePage, { waitUntil: "load" });
-    table.push(await theirs.evaluate(() => {
+    await tab.goto("file://" + pagePath);
+    await tab.waitForSelector("body[data-ready=true]", { timeout: 60000 });
+    window.push(await tab.evaluate(() => performance.getEntriesByName("pixtile-ready")[0].startTime));
+    await tab.goto("file://" + tablePage, { waitUntil: "load" });
+    table.push(await tab.evaluate(() => {
       const [navigation] = performance.getEntriesByType("navigation");
       return navigation.loadEventEnd || performance.now();
     }));
-    await theirs.close();
   }
+  await tab.close();
   return { window: median(window), table: median(table) };
 }
 

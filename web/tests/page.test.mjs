@@ -264,6 +264,87 @@ for (const name of browserNames) {
       assert.ok(copied.html.includes("●"));
     });
 
+    test("every control at its place in the 280 x 341 client area, with an accessible name", async () => {
+      // The window's design: left, top, width, height in the client area.
+      const design = {
+        Bevel1: [8, 8, 265, 137], DirectoryListBox1: [16, 16, 120, 97], DriveComboBox1: [16, 120, 120, 18],
+        FileListBox1: [144, 16, 120, 121], RadioButton1Box: [8, 168, 121, 17], Label1: [24, 192, 70, 11],
+        ComboBox2Box: [104, 184, 33, 19], Label2: [24, 208, 89, 11], ComboBox3Box: [120, 208, 33, 19],
+        RadioButton2Box: [8, 240, 121, 17], Label3: [24, 264, 52, 11], ComboBox4Box: [80, 256, 33, 19],
+        Label4: [24, 280, 28, 11], Edit1: [56, 280, 25, 20], Label5: [24, 304, 50, 11], ComboBox1Box: [80, 304, 65, 19],
+        Button1: [160, 280, 113, 41], Panel1: [168, 160, 97, 97], Panel3: [0, 0, 280, 341],
+      };
+      const placed = await page.evaluate((ids) => {
+        const client = document.getElementById("Client").getBoundingClientRect();
+        const panel = document.getElementById("Panel3");
+        panel.hidden = false;
+        // The layout's boxes: a label's text may be narrowed to fit, its box is not.
+        const places = Object.fromEntries(ids.map((id) => {
+          const e = document.getElementById(id);
+          return [id, [e.offsetLeft, e.offsetTop, e.offsetWidth, e.offsetHeight]];
+        }));
+        panel.hidden = true;
+        return { client: [client.width, client.height], places };
+      }, Object.keys(design));
+      assert.deepEqual(placed, { client: [280, 341], places: design });
+      const names = await page.evaluate(() => Object.fromEntries(
+        ["DriveComboBox1", "DirectoryListBox1", "FileListBox1", "RadioButton1", "RadioButton2", "ComboBox1", "ComboBox2",
+          "ComboBox3", "ComboBox4", "Edit1", "Button1", "Panel1", "Image1", "Panel3", "Label6", "File1", "Exit1", "Help1",
+          "About1", "OpenFiles", "OpenFolder", "PageView", "CopyPage", "ErrorOK"].map((id) => {
+          const element = document.getElementById(id);
+          const label = element.getAttribute("aria-label") || (element.labels && [...element.labels].map((l) => l.textContent).join(" ")) || element.textContent;
+          return [id, label.trim().length > 0];
+        })));
+      assert.deepEqual(Object.entries(names).filter(([, named]) => !named), []);
+    });
+
+    test("English where the browser prefers it, the window's Japanese at the switch, and back", async () => {
+      const texts = () => page.evaluate(() => ["RadioButton1", "RadioButton2", "Button1", "Label6"].map((id) =>
+        (id.startsWith("Radio") ? document.getElementById(id).nextElementSibling : document.getElementById(id)).textContent)
+        .concat([document.getElementById("Memo1").value.split("\n")[0], document.documentElement.lang]));
+      assert.deepEqual(await texts(), ["Show as a table.", "Show as text.", "Create HTML", "Back", "This is free software.", "en"]);
+      await page.click("#LanguageSwitch");
+      assert.deepEqual(await texts(), ["テーブルで表示する。", "テキストで表示する。", "ＨＴＭＬを作成", "戻る", "このソフトはフリーソフトです。", "ja"]);
+      await page.click("#LanguageSwitch");
+      const japanese = await launch(name, "ja");
+      try {
+        const other = await openPage(japanese);
+        assert.equal(await other.$eval("#Button1", (b) => b.textContent), "ＨＴＭＬを作成");
+        assert.equal(await other.title(), "Pixtile ver.1.0");
+      } finally {
+        await japanese.close();
+      }
+    });
+
+    test("an opened folder is a source: its folders, then its BMP files in the desktop's order", async () => {
+      const folder = path.join(newFolder(), "Pictures");
+      const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
+      for (const sub of ["Zeta", "alpha", ".hidden"]) fs.mkdirSync(path.join(folder, sub), { recursive: true });
+      for (const name of ["b.BMP", "a.bmp", "A.bmp", "Ä.bmp", "notes.txt", ".hidden.bmp", "alpha/inner.bmp", "Zeta/z.bmp"]) {
+        fs.writeFileSync(path.join(folder, name), sample);
+      }
+      const input = await page.$("#OpenFolder");
+      await input.uploadFile(folder);
+      await page.waitForFunction(() => document.querySelectorAll("#DirectoryListBox1 [role=option]").length > 0);
+      const listed = () => page.evaluate(() => ({
+        folders: [...document.querySelectorAll("#DirectoryListBox1 [role=option]")].map((item) => item.textContent),
+        files: [...document.querySelectorAll("#FileListBox1 [role=option]")].map((item) => item.textContent),
+        selected: document.querySelectorAll("#FileListBox1 [aria-selected=true]").length,
+        drive: document.getElementById("DriveComboBox1").selectedOptions[0].textContent,
+      }));
+      assert.deepEqual(await listed(), { folders: ["Pictures", "alpha", "Zeta"], files: ["A.bmp", "a.bmp", "b.BMP", "Ä.bmp"], selected: 0, drive: "Pictures" });
+      // Opened by the keyboard, as on the desktop: down to the folder, Enter.
+      await page.focus("#DirectoryListBox1");
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("Enter");
+      assert.deepEqual((await listed()).folders, ["Pictures", "alpha"]);
+      assert.deepEqual((await listed()).files, ["inner.bmp"]);
+      await page.click("#FileListBox1 [role=option]");
+      await page.waitForFunction(() => (document.getElementById("Image1").dataset.picture || "") === "Pictures/alpha/inner.bmp");
+      const download = await create(page);
+      assert.equal(download.name, "inner.bmp.htm");
+    });
+
     test("Exit returns the page to its start", async () => {
       await page.click("#File1");
       await page.click("#Exit1");

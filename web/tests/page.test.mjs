@@ -316,7 +316,9 @@ for (const name of browserNames) {
       }
     });
 
-    test("an opened folder is a source: its folders, then its BMP files in the desktop's order", async () => {
+    // Firefox's WebDriver BiDi sets files on an input, never a folder.
+    const folderSkip = name === "firefox" && "Firefox's WebDriver BiDi cannot choose a folder in a file input";
+    test("an opened folder is a source: its folders, then its BMP files in the desktop's order", { skip: folderSkip }, async () => {
       const folder = path.join(newFolder(), "Pictures");
       const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
       for (const sub of ["Zeta", "alpha", ".hidden"]) fs.mkdirSync(path.join(folder, sub), { recursive: true });

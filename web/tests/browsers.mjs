@@ -99,7 +99,10 @@ function recordDownloads() {
 export async function openPage(browser, { record = true } = {}) {
   const page = await browser.newPage();
   page.errors = [];
-  page.on("pageerror", (error) => page.errors.push(error.message));
+  // Firefox reports what the page's policy blocked as errors: the policy at work.
+  page.on("pageerror", (error) => {
+    if (!error.message.startsWith("Content-Security-Policy:")) page.errors.push(error.message);
+  });
   await page.setViewport({ width: 1100, height: 760 });
   if (record) await page.evaluateOnNewDocument(recordDownloads);
   await page.goto("file://" + pagePath);

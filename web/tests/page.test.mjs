@@ -3,6 +3,7 @@
 // and the copy button.
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -15,6 +16,8 @@ const fixtures = writeFixtures();
 const oddOptions = { bgcolor: "#FF8000\" x=<b>&amp;", cellspacing: "", size: " 3 ", "font-size": "+2", char: "表ｱ●<i>" };
 const optionIds = { bgcolor: "ComboBox1", cellspacing: "ComboBox2", size: "ComboBox3", "font-size": "ComboBox4", char: "Edit1" };
 const defaults = { bgcolor: "BLACK", cellspacing: "2", size: "2", "font-size": "1", char: "●" };
+// A test that hangs fails at this bound instead of holding the run.
+const limit = { timeout: 120000 };
 
 async function setOptions(page, options) {
   await page.evaluate((values) => {
@@ -77,7 +80,7 @@ for (const name of browserNames) {
       await browser.close();
     });
 
-    test("every fixture's pages, in both modes, with the default and odd option texts, are pixtile-convert's", async () => {
+    test("every fixture's pages, in both modes, with the default and odd option texts, are pixtile-convert's", { timeout: 600000 }, async () => {
       for (const file of fixtures.files) {
         await chooseFiles(page, [file]);
         assert.equal((await errorBox(page)).open, false, path.basename(file));
@@ -97,7 +100,7 @@ for (const name of browserNames) {
       await setOptions(page, defaults);
     });
 
-    test("the preview shows the grid's samples, one canvas pixel each", async () => {
+    test("the preview shows the grid's samples, one canvas pixel each", limit, async () => {
       for (const file of fixtures.files) {
         await chooseFiles(page, [file]);
         const cells = cellsOf(convert(file, { table: true }).page);
@@ -123,7 +126,7 @@ for (const name of browserNames) {
       }
     });
 
-    test("a refused picture shows its message and explanation, and the preview stays", async () => {
+    test("a refused picture shows its message and explanation, and the preview stays", limit, async () => {
       const good = fixtures.files.find((f) => f.endsWith("sample.bmp"));
       await chooseFiles(page, [good]);
       const shownBefore = await page.$eval("#Image1", (canvas) => canvas.dataset.picture);
@@ -150,7 +153,7 @@ for (const name of browserNames) {
       }
     });
 
-    test("the keyboard alone chooses a file, changes the options and presses the button", async () => {
+    test("the keyboard alone chooses a file, changes the options and presses the button", limit, async () => {
       await page.click("#File1");
       await page.click("#Exit1");
       const three = fixtures.files.filter((f) => /rgb24|rgb32/.test(f)).slice(0, 3);
@@ -196,7 +199,7 @@ for (const name of browserNames) {
       assert.equal(download.name, path.basename(second) + ".htm");
     });
 
-    test("About covers the window, keeps the keys and goes with Esc, a click or its back label", async () => {
+    test("About covers the window, keeps the keys and goes with Esc, a click or its back label", limit, async () => {
       const shown = () => page.$eval("#Panel3", (p) => !p.hidden && p.getBoundingClientRect().width === 280 && p.getBoundingClientRect().height === 341);
       await page.focus("#ComboBox1");
       await page.keyboard.press("F10");
@@ -221,7 +224,7 @@ for (const name of browserNames) {
       }
     });
 
-    test("the page view shows the picture, and a script typed into an option never runs", async () => {
+    test("the page view shows the picture, and a script typed into an option never runs", limit, async () => {
       const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
       await chooseFiles(page, [sample]);
       await page.click("#RadioButton1");
@@ -245,7 +248,42 @@ for (const name of browserNames) {
       assert.equal(await page.evaluate(() => document.documentElement.dataset.ran || null), null);
     });
 
-    test("the copy button puts the page on the clipboard as HTML and as its source", async () => {
+    test("nothing leaves the page: its policy forbids every request, a page's own included", limit, async () => {
+      const policy = await page.$eval("meta[http-equiv=Content-Security-Policy]", (meta) => meta.content);
+      assert.match(policy, /^default-src 'none'; /);
+      assert.doesNotMatch(policy, /connect-src|https?:|\*/);
+      // A server on this machine that counts what reaches it.
+      let requests = 0;
+      const server = http.createServer((request, response) => { ++requests; response.end(); });
+      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const address = `http://127.0.0.1:${server.address().port}/`;
+      try {
+        const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+        await chooseFiles(page, [sample]);
+        await setOptions(page, { bgcolor: `WHITE background="${address}a"><img src="${address}b"><link rel=stylesheet href="${address}c"` });
+        await page.evaluate((url) => fetch(url).catch(() => null), address + "d");
+        await new Promise((resolve) => setTimeout(resolve, 1500));
+        assert.equal(requests, 0);
+      } finally {
+        server.close();
+        await setOptions(page, defaults);
+      }
+    });
+
+    test("files dropped on the page make a source and the first is chosen", limit, async () => {
+      const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      const loads = await page.$eval("#Image1", (c) => c.dataset.loads);
+      await page.evaluate((bytes) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], "dropped.bmp"));
+        document.getElementById("Panel1").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, fs.readFileSync(sample).toString("base64"));
+      await page.waitForFunction((n) => document.getElementById("Image1").dataset.loads !== n, { timeout: 10000 }, loads);
+      assert.equal(await page.$eval("#Image1", (c) => c.dataset.picture), "dropped.bmp");
+      assert.deepEqual(await page.$$eval("#FileListBox1 [role=option]", (items) => items.map((i) => i.textContent)), ["dropped.bmp"]);
+    });
+
+    test("the copy button puts the page on the clipboard as HTML and as its source", limit, async () => {
       const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
       await chooseFiles(page, [sample]);
       await setOptions(page, defaults);
@@ -264,7 +302,7 @@ for (const name of browserNames) {
       assert.ok(copied.html.includes("●"));
     });
 
-    test("every control at its place in the 280 x 341 client area, with an accessible name", async () => {
+    test("every control at its place in the 280 x 341 client area, with an accessible name", limit, async () => {
       // The window's design: left, top, width, height in the client area.
       const design = {
         Bevel1: [8, 8, 265, 137], DirectoryListBox1: [16, 16, 120, 97], DriveComboBox1: [16, 120, 120, 18],
@@ -298,7 +336,7 @@ for (const name of browserNames) {
       assert.deepEqual(Object.entries(names).filter(([, named]) => !named), []);
     });
 
-    test("English where the browser prefers it, the window's Japanese at the switch, and back", async () => {
+    test("English where the browser prefers it, the window's Japanese at the switch, and back", limit, async () => {
       const texts = () => page.evaluate(() => ["RadioButton1", "RadioButton2", "Button1", "Label6"].map((id) =>
         (id.startsWith("Radio") ? document.getElementById(id).nextElementSibling : document.getElementById(id)).textContent)
         .concat([document.getElementById("Memo1").value.split("\n")[0], document.documentElement.lang]));
@@ -318,7 +356,7 @@ for (const name of browserNames) {
 
     // Firefox's WebDriver BiDi sets files on an input, never a folder.
     const folderSkip = name === "firefox" && "Firefox's WebDriver BiDi cannot choose a folder in a file input";
-    test("an opened folder is a source: its folders, then its BMP files in the desktop's order", { skip: folderSkip }, async () => {
+    test("an opened folder is a source: its folders, then its BMP files in the desktop's order", { ...limit, skip: folderSkip }, async () => {
       const folder = path.join(newFolder(), "Pictures");
       const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
       for (const sub of ["Zeta", "alpha", ".hidden"]) fs.mkdirSync(path.join(folder, sub), { recursive: true });
@@ -347,7 +385,7 @@ for (const name of browserNames) {
       assert.equal(download.name, "inner.bmp.htm");
     });
 
-    test("Exit returns the page to its start", async () => {
+    test("Exit returns the page to its start", limit, async () => {
       await page.click("#File1");
       await page.click("#Exit1");
       const start = await page.evaluate(() => ({

@@ -99,9 +99,12 @@ function recordDownloads() {
 export async function openPage(browser, { record = true } = {}) {
   const page = await browser.newPage();
   page.errors = [];
-  // Firefox reports what the page's policy blocked as errors: the policy at work.
+  // Firefox reports as errors also what the page's policy blocked (the policy at
+  // work) and how it parsed a page in the page view (a text page whose CHAR opens an
+  // element nests 6,400 of them): neither is the tool's page failing.
+  const notices = ["Content-Security-Policy:", "The document tree is too deep."];
   page.on("pageerror", (error) => {
-    if (!error.message.startsWith("Content-Security-Policy:")) page.errors.push(error.message);
+    if (!notices.some((notice) => error.message.startsWith(notice))) page.errors.push(error.message);
   });
   await page.setViewport({ width: 1100, height: 760 });
   if (record) await page.evaluateOnNewDocument(recordDownloads);

@@ -75,9 +75,10 @@ for (const name of browserNames) {
       browser = await launch(name);
       page = await openPage(browser);
     });
+    // The browser is closed first: one left running would keep the run from ending.
     after(async () => {
-      assert.deepEqual(page.errors, []);
       await browser.close();
+      assert.deepEqual(page.errors, []);
     });
 
     test("every fixture's pages, in both modes, with the default and odd option texts, are pixtile-convert's", { timeout: 600000 }, async () => {

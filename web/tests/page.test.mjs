@@ -292,15 +292,28 @@ for (const name of browserNames) {
       if (name === "chromium") {
         await browser.defaultBrowserContext().overridePermissions("file://", ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]).catch(() => {});
       }
+      await page.evaluate(() => navigator.clipboard.writeText("").catch(() => {}));
       await page.click("#CopyPage");
+      // The copy is written in the background: read until it is there.
       const copied = await page.evaluate(async () => {
-        const items = await navigator.clipboard.read();
-        const item = items[0];
-        return { types: [...item.types], html: await (await item.getType("text/html")).text() };
+        for (let tries = 0; ; ++tries) {
+          try {
+            const [item] = await navigator.clipboard.read();
+            if (item && item.types.includes("text/html")) {
+              return { types: [...item.types], html: await (await item.getType("text/html")).text(),
+                plain: item.types.includes("text/plain") ? await (await item.getType("text/plain")).text() : "" };
+            }
+          } catch (error) {
+            if (tries > 50) throw error;
+          }
+          if (tries > 50) return { types: [], html: "", plain: "" };
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
       });
       assert.ok(copied.types.includes("text/html"), copied.types.join());
       assert.ok(copied.html.includes("<FONT COLOR=") || copied.html.includes("<font color="), copied.html.slice(0, 200));
       assert.ok(copied.html.includes("●"));
+      assert.ok(copied.plain.startsWith("<HTML><HEAD>"), copied.plain.slice(0, 40));
     });
 
     test("every control at its place in the 280 x 341 client area, with an accessible name", limit, async () => {

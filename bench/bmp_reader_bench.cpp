@@ -19,11 +19,10 @@
 namespace pixtile {
 namespace {
 
-using bench::Depth;
 using bench::kLargeHeight;
 using bench::kLargeWidth;
 
-std::string fileOf(bool rgb24) { return bench::largePicture(rgb24 ? Depth::rgb24 : Depth::palette8); }
+std::string fileOf(bool rgb24) { return bench::largePicture(rgb24 ? bench::Picture::rgb24 : bench::Picture::palette8); }
 
 void readBytes(benchmark::State& state, bool rgb24) {
   const std::string path = fileOf(rgb24);

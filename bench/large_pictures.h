@@ -1,7 +1,9 @@
-// The large pictures the benchmarks load: 4000 x 3000 pixels, 24-bit (a 36 MB file)
-// and 8-bit with a palette (12 MB), each written twice under two names, so that a
-// benchmark can choose one picture after another. They are written once, the first
-// time one is asked for, into a temporary folder removed when the process ends.
+// The large pictures the benchmarks load: 4000 x 3000 pixels, 24-bit (a 36 MB file),
+// 8-bit with a palette (12 MB) and RLE8 (10 MB, absolute stretches and runs, as an
+// RLE encoder writes a photograph); 12000 x 8000 24-bit (288 MB); and 16384 x 16384
+// 8-bit, the largest picture read (268 MB, sparse on disk). Each is written twice
+// under two names, so that a benchmark can choose one picture after another, the
+// first time it is asked for, into a temporary folder removed when the process ends.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +14,15 @@ namespace pixtile::bench {
 
 inline constexpr std::int32_t kLargeWidth = 4000;
 inline constexpr std::int32_t kLargeHeight = 3000;
-// A decoded picture of that size, four bytes a pixel.
-inline constexpr std::int64_t kLargeDecodedBytes = std::int64_t{kLargeWidth} * kLargeHeight * 4;
 
-enum class Depth { rgb24, palette8 };
+enum class Picture { rgb24, palette8, rle8, rgb24Huge, palette8AtLimit };
 
 // The folder that holds the pictures and nothing else.
 const std::filesystem::path& largePictureFolder();
 
-// A picture's file name in that folder, and its full path; copy is 0 or 1.
-std::string largePictureName(Depth depth, int copy = 0);
-std::string largePicture(Depth depth, int copy = 0);
+// A picture's file name in that folder, and its full path, written by then; copy is 0
+// or 1.
+std::string largePictureName(Picture picture, int copy = 0);
+std::string largePicture(Picture picture, int copy = 0);
 
 }  // namespace pixtile::bench

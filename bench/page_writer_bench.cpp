@@ -1,4 +1,4 @@
-// Writing the largest page (80 x 80 grid) through the page writers, against putting
+// Writing the largest page (80 x 80 grid) through the page writer, against putting
 // the same bytes in place the same way with one write call (a new file beside the page,
 // renamed over it): the cost of streaming the page through the checked, buffered
 // output.
@@ -9,44 +9,39 @@
 #include <unistd.h>
 
 #include "conversion/page_writer.h"
+#include "conversion/samples.h"
 #include "testing/test_support.h"
 
 namespace pixtile::conversion {
 namespace {
 
-class GradientPicture final : public Picture {
-public:
-  std::int32_t width() const override { return 80; }
-  std::int32_t height() const override { return 80; }
-  Colour pixel(std::int32_t x, std::int32_t y) const override {
-    return Colour::fromRgb(static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 3), 0x40);
+// The largest page's samples: an 80 x 80 picture, a cell per pixel.
+Samples largestSamples() {
+  TBitmap picture;
+  picture.setSize(80, 80);
+  for (std::int32_t y = 0; y < 80; ++y) {
+    for (std::int32_t x = 0; x < 80; ++x) {
+      picture.setPixel(x, y, Colour::fromRgb(static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 3), 0x40));
+    }
   }
-};
-
-using PageWriter = void (*)(const ConversionInput&);
-
-// The largest page's input, its page written into dir.
-ConversionInput largestPage(const testing::TempDir& dir, const Picture& picture) {
-  return {.sourcePath = dir.file("SAMPLE.BMP"), .picture = picture, .grid = gridOf(fitFrame(80, 80)), .options = {}};
+  return Samples::fromBitmap(picture);
 }
 
-void writePage(benchmark::State& state, PageWriter writer) {
+void writePage(benchmark::State& state, PageKind kind) {
   const testing::TempDir dir;
-  const GradientPicture picture;
-  const ConversionInput input = largestPage(dir, picture);
+  const Samples samples = largestSamples();
+  const PageDestination page{.file = dir.file("SAMPLE.BMP.htm")};
   for (auto _ : state) {
-    writer(input);
+    conversion::writePage(kind, samples, {}, page);
   }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<std::int64_t>(testing::readFile(pagePathFor(input.sourcePath)).size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(testing::readFile(*page.file).size()));
 }
 
-void writeSameBytesAtOnce(benchmark::State& state, PageWriter writer) {
+void writeSameBytesAtOnce(benchmark::State& state, PageKind kind) {
   const testing::TempDir dir;
-  const GradientPicture picture;
-  const ConversionInput input = largestPage(dir, picture);
-  writer(input);
-  const std::string bytes = testing::readFile(pagePathFor(input.sourcePath));
+  const std::string page = dir.file("SAMPLE.BMP.htm");
+  conversion::writePage(kind, largestSamples(), {}, {.file = page});
+  const std::string bytes = testing::readFile(page);
   const std::string path = dir.file("copy.htm");
   const std::string newFile = dir.file(".copy.htm.new");
   for (auto _ : state) {
@@ -60,10 +55,10 @@ void writeSameBytesAtOnce(benchmark::State& state, PageWriter writer) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-BENCHMARK_CAPTURE(writePage, table, writeTablePage);
-BENCHMARK_CAPTURE(writeSameBytesAtOnce, table, writeTablePage);
-BENCHMARK_CAPTURE(writePage, text, writeTextPage);
-BENCHMARK_CAPTURE(writeSameBytesAtOnce, text, writeTextPage);
+BENCHMARK_CAPTURE(writePage, table, PageKind::table);
+BENCHMARK_CAPTURE(writeSameBytesAtOnce, table, PageKind::table);
+BENCHMARK_CAPTURE(writePage, text, PageKind::text);
+BENCHMARK_CAPTURE(writeSameBytesAtOnce, text, PageKind::text);
 
 }  // namespace
 }  // namespace pixtile::conversion

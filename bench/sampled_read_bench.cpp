@@ -1,6 +1,6 @@
-// The converter's read of a picture (SampledPicture: headers, fit rule, the grid's
-// samples) on small files that claim huge pictures, against reading the same file's
-// bytes. The work must follow the file's length, not the picture's size:
+// The read of a picture's samples (Samples::fromFile: headers, fit rule, the grid's
+// samples), as both faces read a file, on small files that claim huge pictures,
+// against reading the same file's bytes. The work must follow the file's length, not the picture's size:
 //   rle8_wide     2^28 x 1 RLE8 of 255-pixel runs (2 MB)
 //   bit1_wide     2^28 x 1 uncompressed 1-bit (32 MB, sparse on disk)
 //   rle8_end      1 x 2^28 RLE8, an end of picture at once and padding (2 MB)
@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "conversion/picture_sources.h"
+#include "conversion/samples.h"
 #include "testing/bmp_builder.h"
 #include "testing/test_support.h"
 
@@ -83,8 +83,8 @@ void readBytes(benchmark::State& state, const std::string Files::*file) {
 void samples(benchmark::State& state, const std::string Files::*file) {
   const std::string& path = files().*file;
   for (auto _ : state) {
-    const SampledPicture picture(path);
-    benchmark::DoNotOptimize(picture.grid());
+    const Samples samples = Samples::fromFile(path);
+    benchmark::DoNotOptimize(samples.grid());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }

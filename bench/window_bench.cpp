@@ -1,22 +1,23 @@
 // Choosing a large picture in the real window, against reading its file as cat does.
 //
-//   readLikeCat     the 24-bit 4000 x 3000 file's 36 MB read through one 128 KiB
-//                   buffer used again and again, as cat reads, so that the baseline
-//                   pays no page faults of its own
+//   readLikeCat     a file read through one 128 KiB buffer used again and again, as
+//                   cat reads, so that the baseline pays no page faults of its own
 //   choosePicture   a click in the real TForm1's file list (offscreen) on the other of
-//                   two files of the same picture, until the click has been handled and
-//                   the preview's picture is built: the load, the fit rule and the
-//                   preview, for the 24-bit and the 8-bit picture. Each click follows a
-//                   read as readLikeCat's, timed apart, and vs_cat is the clicks' time
-//                   over the reads': the two measured side by side, under the same load
-//                   of a shared machine
-//   choosingMemory  counters, in decoded pictures (four bytes a pixel): how far one
-//                   choice grows the process's peak memory over what it used with the
-//                   start-up picture, the first time (first_peak) and beyond the
-//                   picture of the same size that the next one replaces
-//                   (replacing_peak), and how many pictures the window then holds
+//                   two files of the same picture, until the click has been handled
+//                   and the window has painted the preview: the read, the fit rule and
+//                   the preview, for the 4000 x 3000 pictures (24-bit, 8-bit, RLE8).
+//                   Each click follows a read of the same file as readLikeCat's,
+//                   timed apart, and vs_cat is the clicks' time over the reads': the
+//                   two measured side by side, under the same load of a shared machine
+//   choosingMemory  counters in MB: how far one choice grows the process's peak memory
+//                   over what it held just before, the first time (growth_MB) and when
+//                   it replaces a picture of the same size (again_MB), and how much
+//                   more the window then holds than with the start-up picture (held_MB);
+//                   also for 12000 x 8000 and for the largest picture read
 //
-// Goals: choosePicture's vs_cat at most 3; replacing_peak at most 1.25.
+// Goals: choosePicture's vs_cat at most 1 for the 24-bit picture; every growth at most
+// 5 MB, whatever the picture's size. scripts/bench-window runs this beside another
+// build's and prints both.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -38,7 +39,7 @@
 namespace pixtile {
 namespace {
 
-using bench::Depth;
+using bench::Picture;
 
 // The window in the pictures' folder, shown, with its error box replaced by a note of
 // the last message.
@@ -60,6 +61,8 @@ public:
   }
 
   void clickAt(QPoint place) { QTest::mouseClick(files()->viewport(), Qt::LeftButton, {}, place); }
+  // Whatever the last event left to paint, painted.
+  static void paint() { QApplication::processEvents(); }
   void choose(const std::string& name) { clickAt(placeOf(name)); }
 
   // The message of the last error the window showed; empty when there was none.
@@ -73,10 +76,12 @@ private:
   std::string error_;
 };
 
-// The 24-bit file read as cat reads it, through one small buffer used again and
-// again; whether all of it was read.
+// A file read as cat reads it, through one small buffer used again and again; whether
+// all of it was read.
 class CatRead {
 public:
+  explicit CatRead(Picture picture) : path_(bench::largePicture(picture)) {}
+
   bool operator()() {
     const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     std::int64_t done = 0;
@@ -92,13 +97,13 @@ public:
   std::int64_t size() const { return size_; }
 
 private:
-  std::string path_ = bench::largePicture(Depth::rgb24);
+  std::string path_;
   std::int64_t size_ = static_cast<std::int64_t>(std::filesystem::file_size(path_));
   std::vector<char> buffer_ = std::vector<char>(128 * 1024);
 };
 
-void readLikeCat(benchmark::State& state) {
-  CatRead catRead;
+void readLikeCat(benchmark::State& state, Picture picture) {
+  CatRead catRead(picture);
   for (auto _ : state) {
     if (!catRead()) {
       state.SkipWithError("the file could not be read");
@@ -108,12 +113,13 @@ void readLikeCat(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * catRead.size());
 }
 
-void choosePicture(benchmark::State& state, Depth depth) {
+void choosePicture(benchmark::State& state, Picture picture) {
   using Clock = std::chrono::steady_clock;
+  CatRead catRead(picture);
+  bench::largePicture(picture, 1);
   Window window;
-  CatRead catRead;
-  const QPoint places[] = {window.placeOf(bench::largePictureName(depth, 0)),
-                           window.placeOf(bench::largePictureName(depth, 1))};
+  const QPoint places[] = {window.placeOf(bench::largePictureName(picture, 0)),
+                           window.placeOf(bench::largePictureName(picture, 1))};
   std::size_t next = 0;
   Clock::duration reading{};
   Clock::duration choosing{};
@@ -125,6 +131,7 @@ void choosePicture(benchmark::State& state, Depth depth) {
     }
     const Clock::time_point read = Clock::now();
     window.clickAt(places[next]);
+    window.paint();
     const Clock::time_point chosen = Clock::now();
     next = 1 - next;
     reading += read - start;
@@ -161,33 +168,42 @@ Memory memory() {
 // Starts the peak over from the memory resident now.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void choosingMemory(benchmark::State& state, Depth depth) {
-  constexpr auto kPicture = static_cast<double>(bench::kLargeDecodedBytes);
+void choosingMemory(benchmark::State& state, Picture picture) {
+  constexpr double kMB = 1e6;
+  bench::largePicture(picture, 1);
   for (auto _ : state) {
     Window window;
     const Memory start = memory();
     resetPeak();
-    window.choose(bench::largePictureName(depth, 0));
+    window.choose(bench::largePictureName(picture, 0));
+    window.paint();
     const Memory first = memory();
     resetPeak();
-    window.choose(bench::largePictureName(depth, 1));
+    window.choose(bench::largePictureName(picture, 1));
+    window.paint();
     const Memory second = memory();
     if (!window.error().empty()) {
       state.SkipWithError(window.error().c_str());
       break;
     }
-    state.counters["first_peak"] = (first.peak - start.resident) / kPicture;
-    state.counters["replacing_peak"] = (second.peak - start.resident - kPicture) / kPicture;
-    state.counters["held"] = (second.resident - start.resident) / kPicture;
+    state.counters["growth_MB"] = (first.peak - start.resident) / kMB;
+    state.counters["again_MB"] = (second.peak - first.resident) / kMB;
+    state.counters["held_MB"] = (second.resident - start.resident) / kMB;
   }
 }
 
 // The memory benchmarks first, while nothing before them has left memory behind.
-BENCHMARK_CAPTURE(choosingMemory, rgb24, Depth::rgb24)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(choosingMemory, palette8, Depth::palette8)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(readLikeCat)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(choosePicture, rgb24, Depth::rgb24)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(choosePicture, palette8, Depth::palette8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosingMemory, rgb24, Picture::rgb24)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosingMemory, palette8, Picture::palette8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosingMemory, rle8, Picture::rle8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosingMemory, rgb24_12000x8000, Picture::rgb24Huge)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosingMemory, palette8_16384x16384, Picture::palette8AtLimit)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readLikeCat, rgb24, Picture::rgb24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosePicture, rgb24, Picture::rgb24)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosePicture, palette8, Picture::palette8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(choosePicture, rle8, Picture::rle8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pixtile

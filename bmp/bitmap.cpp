@@ -4,6 +4,7 @@
 #include <new>
 #include <sys/mman.h>
 
+#include "bmp/bmp_limits.h"
 #include "bmp/bmp_reader.h"
 #include "core/error.h"
 #include "core/messages.h"
@@ -14,10 +15,11 @@ namespace {
 // A huge page on the systems the tool runs on (x86-64, and arm64 with 4 KiB pages).
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
-// The number of pixels of a width x height picture, which must fit in kMaxPixelBytes.
+// The number of pixels of a width x height picture, which must be within the reader's
+// limit.
 std::size_t pixelCount(std::int32_t width, std::int32_t height) {
   const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  if (count > TBitmap::kMaxPixelBytes / sizeof(Colour)) {
+  if (count > BmpLimits{}.pictureBytes / sizeof(Colour)) {
     throw Error(pictureTooLargeMessage(width, height));
   }
   return static_cast<std::size_t>(count);
@@ -97,13 +99,13 @@ void TBitmap::setPixel(std::int32_t x, std::int32_t y, Colour colour) {
 
 // The new picture is decoded straight into pixels of its own, which take this
 // bitmap's place only once every row is in, so that a failure anywhere leaves the
-// previous picture in place. Its size is checked before the pixels are allocated.
+// previous picture in place. The reader has checked its size against the limits.
 void TBitmap::loadFromFile(const std::string& path) {
   BmpReader reader(path);
   const std::int32_t width = reader.width();
   const std::int32_t height = reader.height();
-  Pixels pixels = newPixels(pixelCount(width, height));
   const auto rowWidth = static_cast<std::size_t>(width);
+  Pixels pixels = newPixels(rowWidth * static_cast<std::size_t>(height));
   reader.readRowsInto([&](std::int32_t y) { return pixels.get() + static_cast<std::size_t>(y) * rowWidth; });
   width_ = width;
   height_ = height;

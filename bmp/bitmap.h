@@ -29,8 +29,8 @@ public:
   std::int32_t height() const { return height_; }
 
   // Resizes the picture; pixels inside both the old and the new size keep their
-  // colour and new ones are black. A negative side counts as zero; a picture whose
-  // pixels would need more than kMaxPixelBytes is refused with an Error.
+  // colour and new ones are black. A negative side counts as zero; a picture past the
+  // reader's limit (BmpLimits::pictureBytes) is refused with an Error.
   void setWidth(std::int32_t width) { setSize(width, height_); }
   void setHeight(std::int32_t height) { setSize(width_, height); }
   void setSize(std::int32_t width, std::int32_t height);
@@ -41,12 +41,10 @@ public:
   Colour pixel(std::int32_t x, std::int32_t y) const;
   void setPixel(std::int32_t x, std::int32_t y, Colour colour);
 
-  // Replaces the picture with the one in a BMP file. On any failure an Error (or
-  // std::bad_alloc) is raised and the picture stays as it was.
+  // Replaces the picture with the one in a BMP file, read whole (bmp_reader.h), which
+  // refuses a picture past its limits before anything is allocated. On any failure an
+  // Error (or std::bad_alloc) is raised and the picture stays as it was.
   void loadFromFile(const std::string& path);
-
-  // Pictures larger than this are refused before anything is allocated.
-  static constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{1} << 30;
 
 private:
   // Row by row, width_ * height_ colours; null for a picture without pixels. Only a

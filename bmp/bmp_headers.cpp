@@ -2,17 +2,12 @@
 
 #include <limits>
 
+#include "core/bmp_format.h"
+
 namespace pixtile {
 namespace {
 
-constexpr std::uint64_t kFileHeaderBytes = 14;
-constexpr std::uint32_t kCoreHeaderBytes = 12;
-constexpr std::uint32_t kInfoHeaderBytes = 40;
-constexpr std::uint64_t kMaskBytes = 12;
-
-constexpr std::uint32_t kBiRle8 = 1;
-constexpr std::uint32_t kBiRle4 = 2;
-constexpr std::uint32_t kBiBitfields = 3;
+using namespace bmp_format;
 
 // A run covers at most 255 pixels with 2 bytes of stream. A compressed picture with
 // more pixels than 128 per byte of its stream could only be made of jumps and early
@@ -32,39 +27,9 @@ std::uint64_t product(std::uint64_t a, std::uint64_t b) {
   return __builtin_mul_overflow(a, b, &result) ? kTooLarge : result;
 }
 
-std::uint16_t u16At(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
-
-std::uint32_t u32At(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 bool knownDepth(std::uint16_t depth) {
   return depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
-
-// Reads the file's bytes in pieces, each only once it is known to be in the file, so
-// that a short file fails at the piece it cuts and nothing is sized from a word before
-// that word has been checked against the file's length.
-class HeaderReader {
-public:
-  explicit HeaderReader(const BmpFile& file) : file_(file) {}
-
-  // Reads count bytes at offset into into, or refuses the file for reason when it ends
-  // before them.
-  void read(std::uint64_t offset, std::uint8_t* into, std::uint64_t count, BmpReason reason, BmpFacts facts) const {
-    const std::uint64_t end = sum(offset, count);
-    if (file_.length() < end) {
-      facts.endsAt = file_.length();
-      facts.expected = end;
-      throw BmpError(reason, facts);
-    }
-    file_.readAt(offset, into, static_cast<std::size_t>(count));
-  }
-
-private:
-  const BmpFile& file_;
-};
 
 BmpCompression compressionOf(std::uint32_t compression) {
   switch (compression) {
@@ -74,6 +39,225 @@ BmpCompression compressionOf(std::uint32_t compression) {
     default: return BmpCompression::none;
   }
 }
+
+// What a failed check found, beside the header's words.
+struct Found {
+  std::uint64_t endsAt = 0;
+  std::uint64_t expected = 0;
+  std::uint64_t neededBytes = 0;
+  std::uint64_t limitBytes = 0;
+};
+
+// The headers read step by step, in the order the file holds them. Each step reads
+// its bytes only once they are known to be in the file, so that a short file fails at
+// the piece it cuts and nothing is sized from a word before that word has been checked
+// against the file's length.
+class HeaderReader {
+public:
+  explicit HeaderReader(const BmpFile& file) : file_(file) {}
+
+  BmpLayout read(const BmpLimits& limits) {
+    readFileHeader();
+    readBitmapHeader();
+    checkBitmapHeader();
+    BmpLayout layout = layoutOfHeader();
+    readMasks(layout);
+    readPalette(layout);
+    checkPixelData(layout);
+    checkLimits(layout, limits);
+    return layout;
+  }
+
+private:
+  // The one way the headers refuse a file: its reason, with the header's words and
+  // where the headers end as far as they have been read, and what the check found.
+  [[noreturn]] void refuse(BmpReason reason, const Found& found = {}) const {
+    BmpFacts facts = factsOf(header_);
+    facts.headersEnd = headersEnd_;
+    facts.endsAt = found.endsAt;
+    facts.expected = found.expected;
+    facts.neededBytes = found.neededBytes;
+    facts.limitBytes = found.limitBytes;
+    throw BmpError(reason, facts);
+  }
+
+  // Reads count bytes at offset into into, or refuses the file for reason when it ends
+  // before them.
+  void read(std::uint64_t offset, std::uint8_t* into, std::uint64_t count, BmpReason reason) const {
+    const std::uint64_t end = sum(offset, count);
+    if (file_.length() < end) {
+      refuse(reason, {.endsAt = file_.length(), .expected = end});
+    }
+    file_.readAt(offset, into, static_cast<std::size_t>(count));
+  }
+
+  void readFileHeader() {
+    std::array<std::uint8_t, kFileHeaderBytes> bytes{};
+    read(0, bytes.data(), bytes.size(), BmpReason::fileHeaderCut);
+    if (bytes[0] != 'B' || bytes[1] != 'M') {
+      refuse(BmpReason::notBitmap);
+    }
+    header_.pixelOffset = u32At(&bytes[kPixelOffsetAt]);
+    headersEnd_ = kFileHeaderBytes;
+  }
+
+  // The header's size comes first, and says how much more of it there is.
+  void readBitmapHeader() {
+    std::array<std::uint8_t, kInfoHeaderBytes> bytes{};
+    read(kFileHeaderBytes, bytes.data(), 4, BmpReason::bitmapHeaderCut);
+    header_.headerBytes = u32At(bytes.data());
+    if (header_.headerBytes != kCoreHeaderBytes && header_.headerBytes != kInfoHeaderBytes) {
+      refuse(BmpReason::headerSizeUnknown);
+    }
+    read(kFileHeaderBytes + 4, &bytes[4], header_.headerBytes - 4, BmpReason::bitmapHeaderCut);
+    const std::uint8_t* info = bytes.data();
+    if (header_.headerBytes == kCoreHeaderBytes) {
+      header_.width = u16At(info + 4);
+      header_.height = u16At(info + 6);
+      header_.planes = u16At(info + 8);
+      header_.depth = u16At(info + 10);
+    } else {
+      header_.width = static_cast<std::int32_t>(u32At(info + 4));
+      header_.height = static_cast<std::int32_t>(u32At(info + 8));
+      header_.planes = u16At(info + 12);
+      header_.depth = u16At(info + 14);
+      header_.compression = u32At(info + 16);
+      header_.colourCount = u32At(info + 32);
+    }
+    headersEnd_ += header_.headerBytes;
+  }
+
+  // Refuses a header that describes no picture the reader knows, in this order: planes,
+  // width, height, compression, depth, the depth against the compression and the header
+  // kind, and the row order of a run-length picture.
+  void checkBitmapHeader() const {
+    const BitmapHeader& h = header_;
+    if (h.planes != 1) {
+      refuse(BmpReason::planesNotOne);
+    }
+    if (h.width <= 0) {
+      refuse(BmpReason::widthNotPositive);
+    }
+    if (h.height == 0) {
+      refuse(BmpReason::heightZero);
+    }
+    // The magnitude of INT32_MIN is no int32 and no picture.
+    if (h.height == std::numeric_limits<std::int32_t>::min()) {
+      refuse(BmpReason::heightOutOfRange);
+    }
+    if (h.compression > kBiBitfields) {
+      refuse(BmpReason::compressionUnknown);
+    }
+    if (!knownDepth(h.depth)) {
+      refuse(BmpReason::depthUnknown);
+    }
+    const bool fits = h.compression == kBiRle8        ? h.depth == 8
+                      : h.compression == kBiRle4      ? h.depth == 4
+                      : h.compression == kBiBitfields ? h.depth == 16 || h.depth == 32
+                                                      : true;
+    if (!fits) {
+      refuse(BmpReason::depthUnfitForCompression);
+    }
+    // The OS/2 header knows no 16- or 32-bit pixels.
+    if (h.headerBytes == kCoreHeaderBytes && (h.depth == 16 || h.depth == 32)) {
+      refuse(BmpReason::depthUnfitForCoreHeader);
+    }
+    // Compressed pictures are stored bottom-up only; a negative height there is no
+    // picture the format defines.
+    if (isRunLength(h.compression) && h.height < 0) {
+      refuse(BmpReason::rleTopDown);
+    }
+  }
+
+  BmpLayout layoutOfHeader() const {
+    BmpLayout layout;
+    layout.header = header_;
+    layout.width = header_.width;
+    layout.topDown = header_.height < 0;
+    layout.height = layout.topDown ? -header_.height : header_.height;
+    layout.depth = header_.depth;
+    layout.compression = compressionOf(header_.compression);
+    layout.pixelOffset = header_.pixelOffset;
+    return layout;
+  }
+
+  // The file's bit fields after the 40-byte header, or 5-5-5 for 16 bits without them.
+  void readMasks(BmpLayout& layout) {
+    if (layout.compression == BmpCompression::bitfields) {
+      std::array<std::uint8_t, kMaskBytes> masks{};
+      read(headersEnd_, masks.data(), kMaskBytes, BmpReason::masksCut);
+      layout.masked = true;
+      for (std::size_t i = 0; i < 3; ++i) {
+        layout.masks[i] = u32At(&masks[4 * i]);
+      }
+      headersEnd_ += kMaskBytes;
+    } else if (layout.depth == 16) {
+      layout.masked = true;
+      layout.masks = {0x7C00, 0x03E0, 0x001F};
+    }
+  }
+
+  void readPalette(BmpLayout& layout) {
+    if (layout.depth > 8) {
+      return;
+    }
+    // A count of zero means a full palette; entries past 2^depth could never be
+    // indexed, so a larger count reads as a full palette too.
+    const std::uint32_t fullCount = 1u << layout.depth;
+    const std::uint32_t count =
+        header_.colourCount == 0 || header_.colourCount > fullCount ? fullCount : header_.colourCount;
+    const std::uint64_t entryBytes = header_.headerBytes == kCoreHeaderBytes ? 3 : 4;
+    std::array<std::uint8_t, 256 * 4> entries{};
+    read(headersEnd_, entries.data(), count * entryBytes, BmpReason::paletteCut);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint8_t* entry = &entries[i * entryBytes];
+      layout.palette[i] = Colour::fromRgb(entry[2], entry[1], entry[0]);
+    }
+    headersEnd_ += count * entryBytes;
+  }
+
+  // The pixel data lies after the headers, and the file holds it: every uncompressed
+  // row, or enough stream that its runs could cover the picture.
+  void checkPixelData(BmpLayout& layout) const {
+    if (layout.pixelOffset < headersEnd_) {
+      refuse(BmpReason::pixelDataInsideHeaders);
+    }
+    const std::uint64_t length = file_.length();
+    const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
+    const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
+    std::uint64_t dataEnd = 0;
+    if (layout.runLengths()) {
+      dataEnd = sum(layout.pixelOffset, (product(width, height) + kMaxRlePixelsPerByte - 1) / kMaxRlePixelsPerByte);
+    } else {
+      layout.rowBytes = product(sum(product(width, layout.depth), 31) / 32, 4);
+      dataEnd = sum(layout.pixelOffset, product(layout.rowBytes, height));
+    }
+    if (layout.pixelOffset > length) {
+      refuse(BmpReason::pixelDataPastEnd, {.endsAt = length, .expected = dataEnd});
+    }
+    if (dataEnd > length) {
+      refuse(layout.runLengths() ? BmpReason::rleStreamTooShort : BmpReason::rowsCut,
+             {.endsAt = length, .expected = dataEnd});
+    }
+  }
+
+  // The row first: one wider than a decoder may hold is refused as that, whatever the
+  // picture's height.
+  void checkLimits(const BmpLayout& layout, const BmpLimits& limits) const {
+    const std::uint64_t rowBytes = product(static_cast<std::uint64_t>(layout.width), sizeof(Colour));
+    if (rowBytes > limits.rowBytes) {
+      refuse(BmpReason::rowTooWide, {.neededBytes = rowBytes, .limitBytes = limits.rowBytes});
+    }
+    const std::uint64_t pictureBytes = product(rowBytes, static_cast<std::uint64_t>(layout.height));
+    if (pictureBytes > limits.pictureBytes) {
+      refuse(BmpReason::pictureTooLarge, {.neededBytes = pictureBytes, .limitBytes = limits.pictureBytes});
+    }
+  }
+
+  const BmpFile& file_;
+  BitmapHeader header_;
+  std::uint64_t headersEnd_ = 0;  // where the headers read so far end
+};
 
 }  // namespace
 
@@ -87,159 +271,11 @@ BmpFacts factsOf(const BitmapHeader& header) {
           .pixelOffset = header.pixelOffset};
 }
 
-void checkBitmapHeader(const BitmapHeader& header) {
-  const auto refuse = [&](BmpReason reason) { throw BmpError(reason, factsOf(header)); };
-  if (header.planes != 1) {
-    refuse(BmpReason::planesNotOne);
+BmpLayout readBmpHeaders(const BmpFile& file, const BmpLimits& limits) {
+  if (file.length() == 0) {
+    return {};
   }
-  if (header.width <= 0) {
-    refuse(BmpReason::widthNotPositive);
-  }
-  if (header.height == 0) {
-    refuse(BmpReason::heightZero);
-  }
-  // The magnitude of INT32_MIN is no int32 and no picture.
-  if (header.height == std::numeric_limits<std::int32_t>::min()) {
-    refuse(BmpReason::heightOutOfRange);
-  }
-  if (header.compression > kBiBitfields) {
-    refuse(BmpReason::compressionUnknown);
-  }
-  if (!knownDepth(header.depth)) {
-    refuse(BmpReason::depthUnknown);
-  }
-  const bool fits = header.compression == kBiRle8       ? header.depth == 8
-                    : header.compression == kBiRle4     ? header.depth == 4
-                    : header.compression == kBiBitfields ? header.depth == 16 || header.depth == 32
-                                                         : true;
-  if (!fits) {
-    refuse(BmpReason::depthUnfitForCompression);
-  }
-  // The OS/2 header knows no 16- or 32-bit pixels.
-  if (header.headerBytes == kCoreHeaderBytes && (header.depth == 16 || header.depth == 32)) {
-    refuse(BmpReason::depthUnfitForCoreHeader);
-  }
-  // Compressed pictures are stored bottom-up only; a negative height there is no
-  // picture the format defines.
-  if ((header.compression == kBiRle8 || header.compression == kBiRle4) && header.height < 0) {
-    refuse(BmpReason::rleTopDown);
-  }
-}
-
-BmpLayout readBmpHeaders(const BmpFile& file) {
-  BmpLayout layout;
-  const std::uint64_t length = file.length();
-  if (length == 0) {
-    return layout;
-  }
-  const HeaderReader reader(file);
-  BitmapHeader header;
-  std::array<std::uint8_t, kFileHeaderBytes + kInfoHeaderBytes> bytes{};
-  reader.read(0, bytes.data(), kFileHeaderBytes, BmpReason::fileHeaderCut, {});
-  if (bytes[0] != 'B' || bytes[1] != 'M') {
-    throw BmpError(BmpReason::notBitmap, {});
-  }
-  header.pixelOffset = u32At(&bytes[10]);
-  reader.read(kFileHeaderBytes, &bytes[kFileHeaderBytes], 4, BmpReason::bitmapHeaderCut, factsOf(header));
-  header.headerBytes = u32At(&bytes[kFileHeaderBytes]);
-  if (header.headerBytes != kCoreHeaderBytes && header.headerBytes != kInfoHeaderBytes) {
-    throw BmpError(BmpReason::headerSizeUnknown, factsOf(header));
-  }
-  reader.read(kFileHeaderBytes + 4, &bytes[kFileHeaderBytes + 4], header.headerBytes - 4, BmpReason::bitmapHeaderCut,
-              factsOf(header));
-
-  const std::uint8_t* info = &bytes[kFileHeaderBytes];
-  const bool core = header.headerBytes == kCoreHeaderBytes;
-  if (core) {
-    header.width = u16At(info + 4);
-    header.height = u16At(info + 6);
-    header.planes = u16At(info + 8);
-    header.depth = u16At(info + 10);
-  } else {
-    header.width = static_cast<std::int32_t>(u32At(info + 4));
-    header.height = static_cast<std::int32_t>(u32At(info + 8));
-    header.planes = u16At(info + 12);
-    header.depth = u16At(info + 14);
-    header.compression = u32At(info + 16);
-    header.colourCount = u32At(info + 32);
-  }
-  checkBitmapHeader(header);
-
-  layout.header = header;
-  layout.width = header.width;
-  layout.topDown = header.height < 0;
-  layout.height = layout.topDown ? -header.height : header.height;
-  layout.depth = header.depth;
-  layout.compression = compressionOf(header.compression);
-  layout.pixelOffset = header.pixelOffset;
-  const auto refuse = [&](BmpReason reason, std::uint64_t headersEnd, std::uint64_t expected) {
-    BmpFacts facts = factsOf(header);
-    facts.headersEnd = headersEnd;
-    facts.endsAt = length;
-    facts.expected = expected;
-    throw BmpError(reason, facts);
-  };
-
-  std::uint64_t headersEnd = kFileHeaderBytes + header.headerBytes;
-  if (layout.compression == BmpCompression::bitfields) {
-    std::array<std::uint8_t, kMaskBytes> masks{};
-    reader.read(headersEnd, masks.data(), kMaskBytes, BmpReason::masksCut, factsOf(header));
-    layout.masked = true;
-    for (std::size_t i = 0; i < 3; ++i) {
-      layout.masks[i] = u32At(&masks[4 * i]);
-    }
-    headersEnd += kMaskBytes;
-  } else if (layout.depth == 16) {
-    layout.masked = true;
-    layout.masks = {0x7C00, 0x03E0, 0x001F};
-  }
-
-  if (layout.depth <= 8) {
-    // A count of zero means a full palette; entries past 2^depth could never be
-    // indexed, so a larger count reads as a full palette too.
-    const std::uint32_t fullCount = 1u << layout.depth;
-    const std::uint32_t count =
-        header.colourCount == 0 || header.colourCount > fullCount ? fullCount : header.colourCount;
-    const std::uint64_t entryBytes = core ? 3 : 4;
-    std::array<std::uint8_t, 256 * 4> entries{};
-    reader.read(headersEnd, entries.data(), count * entryBytes, BmpReason::paletteCut, factsOf(header));
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::uint8_t* entry = &entries[i * entryBytes];
-      layout.palette[i] = Colour::fromRgb(entry[2], entry[1], entry[0]);
-    }
-    headersEnd += count * entryBytes;
-  }
-
-  // Pixel data that would overlap the headers or the palette is no picture.
-  if (layout.pixelOffset < headersEnd) {
-    refuse(BmpReason::pixelDataInsideHeaders, headersEnd, 0);
-  }
-  const bool runLengths = layout.compression == BmpCompression::rle8 || layout.compression == BmpCompression::rle4;
-  const std::uint64_t pixels = product(static_cast<std::uint64_t>(layout.width), static_cast<std::uint64_t>(layout.height));
-  std::uint64_t dataEnd = 0;
-  if (runLengths) {
-    dataEnd = sum(layout.pixelOffset, (pixels + kMaxRlePixelsPerByte - 1) / kMaxRlePixelsPerByte);
-  } else {
-    layout.rowBytes = product(sum(product(static_cast<std::uint64_t>(layout.width), layout.depth), 31) / 32, 4);
-    dataEnd = sum(layout.pixelOffset, product(layout.rowBytes, static_cast<std::uint64_t>(layout.height)));
-  }
-  if (layout.pixelOffset > length) {
-    refuse(BmpReason::pixelDataPastEnd, headersEnd, dataEnd);
-  }
-  if (dataEnd > length) {
-    refuse(runLengths ? BmpReason::rleStreamTooShort : BmpReason::rowsCut, headersEnd, dataEnd);
-  }
-  // The file holds the picture it claims. A row is decoded whole when the caller
-  // wants every column, 4 bytes a pixel whatever the depth: one wider than the largest
-  // picture a bitmap may hold is refused before it is allocated.
-  const std::uint64_t decodedRowBytes = product(static_cast<std::uint64_t>(layout.width), sizeof(Colour));
-  if (decodedRowBytes > kMaxRowBytes) {
-    BmpFacts facts = factsOf(header);
-    facts.neededBytes = decodedRowBytes;
-    facts.limitBytes = kMaxRowBytes;
-    throw BmpError(BmpReason::rowTooWide, facts);
-  }
-  return layout;
+  return HeaderReader(file).read(limits);
 }
 
 }  // namespace pixtile

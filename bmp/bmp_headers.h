@@ -1,26 +1,29 @@
 // Reading and checking a BMP file's headers, before any pixel is decoded.
 //
-//   file --read, piece by piece, each piece checked against the file's length-->
-//        file header, bitmap header --checkBitmapHeader--> a picture the reader knows
-//        --masks, palette, pixel data's place and size, in checked 64-bit sums-->
-//        BmpLayout, all that the pixel decoders need
+//   file --readFileHeader--> "BM" and the pixel data's offset
+//        --readBitmapHeader--> the 12- or 40-byte header's words
+//        --checkBitmapHeader--> a picture the reader knows
+//        --readMasks, readPalette--> how pixels become colours
+//        --checkPixelData--> the pixel data's place, and a file that holds it
+//        --checkLimits (bmp_limits.h)--> a picture not too large to read
+//        = BmpLayout, all that the pixel decoders need
 //
-// Every check that refuses a file throws BmpError with its own reason (bmp_error.h).
-// Sizes are worked out with sums and products that cannot wrap: one too large for 64
-// bits counts as larger than any file, so it fails the comparison with the file's length.
+// Each piece is read only once it is known to be in the file, and every check that
+// refuses a file throws BmpError with its own reason (core/bmp_error.h) and the facts
+// read so far. Sizes are worked out with sums and products that cannot wrap: one too
+// large for 64 bits counts as larger than any file, so it fails the comparison with
+// the file's length.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "core/bmp_error.h"
 #include "bmp/bmp_file.h"
+#include "bmp/bmp_limits.h"
+#include "core/bmp_error.h"
 #include "core/colour.h"
 
 namespace pixtile {
-
-// The widest row the reader decodes, in bytes of decoded colours.
-inline constexpr std::uint64_t kMaxRowBytes = std::uint64_t{1} << 30;
 
 enum class BmpCompression { none, rle8, rle4, bitfields };
 
@@ -41,11 +44,6 @@ struct BitmapHeader {
 // The facts a refusal carries about a header.
 BmpFacts factsOf(const BitmapHeader& header);
 
-// Refuses a header that describes no picture the reader knows, in this order: planes,
-// width, height, compression, depth, the depth against the compression and the header
-// kind, and the row order of a run-length picture.
-void checkBitmapHeader(const BitmapHeader& header);
-
 // A picture as the pixel decoders see it. File rows count in the order the file
 // stores them: row 0 is the bottom row of a bottom-up picture.
 struct BmpLayout {
@@ -64,14 +62,16 @@ struct BmpLayout {
   std::uint64_t rowBytes = 0;  // uncompressed rows, padded to 4 bytes
   BitmapHeader header;         // for the facts of a refusal while decoding
 
+  bool runLengths() const { return compression == BmpCompression::rle8 || compression == BmpCompression::rle4; }
   // Row y counted from the top, and back: the same reflection both ways.
   std::int32_t yOf(std::int32_t fileRow) const { return topDown ? fileRow : height - 1 - fileRow; }
   std::int32_t fileRowOf(std::int32_t y) const { return yOf(y); }
 };
 
-// Reads and checks the headers, masks and palette, and checks that the file holds the
-// pixel data they describe: every uncompressed row, or enough stream that its runs
-// could cover the picture. An empty file is a 0 x 0 picture.
-BmpLayout readBmpHeaders(const BmpFile& file);
+// Reads and checks the headers, masks and palette, checks that the file holds the
+// pixel data they describe (every uncompressed row, or enough stream that its runs
+// could cover the picture) and that the picture is within limits. An empty file is a
+// 0 x 0 picture.
+BmpLayout readBmpHeaders(const BmpFile& file, const BmpLimits& limits);
 
 }  // namespace pixtile

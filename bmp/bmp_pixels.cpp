@@ -5,15 +5,13 @@
 #include <bit>
 #include <vector>
 
+#include "core/bmp_format.h"
+
 namespace pixtile {
 namespace {
 
-std::uint16_t u16At(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
-
-std::uint32_t u32At(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
+using bmp_format::u16At;
+using bmp_format::u32At;
 
 // One colour component of a masked pixel: the bits under the mask, moved down and
 // brought to 8 bits. A narrower component repeats its top bits (5-bit 31 gives 255);

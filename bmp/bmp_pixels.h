@@ -1,66 +1,13 @@
-// Decoding a BMP file's pixel data, once its headers have been read and checked
-// (bmp_headers.h): what both decoders share, and the decoder of uncompressed rows.
-// Run-length pictures are decoded by bmp_rle.h.
-//
-//   BmpLayout + the wanted columns (Columns) + where the wanted rows go (RowSink)
-//     --decodeUncompressed--> only the wanted rows read from the file, and of a row
-//                             only the bytes that hold the wanted columns
-//     --decodeRunLengths----> the whole stream decoded, only the wanted rows and
-//                             columns written
-//
-// A decoder asks the sink about the rows in file order, never going back to an earlier
-// row, and fills each wanted row at most once. It puts one Colour for each wanted
-// column into a wanted row's place, and writes every one of them, so that the place
-// need not be cleared first.
+// The decoder of uncompressed pixel data (bmp_decoder.h shows where it stands; run
+// lengths are bmp_rle.h's): 1, 4 and 8 bits through the palette, 16 and 32 bits
+// through masks or as they stand, 24 bits as they stand.
 #pragma once
 
-#include <cstdint>
-#include <span>
-
+#include "bmp/bmp_decoder.h"
 #include "bmp/bmp_file.h"
 #include "bmp/bmp_headers.h"
-#include "core/colour.h"
 
 namespace pixtile {
-
-// The columns a caller wants of each row: every one, or a list of x in ascending order
-// without repeats, all inside the picture.
-class Columns {
-public:
-  static Columns every(std::int32_t width) { return Columns(true, static_cast<std::size_t>(width), {}); }
-  static Columns listed(std::span<const std::int32_t> xs) { return Columns(false, xs.size(), xs); }
-
-  bool everyOne() const { return every_; }
-  // Colours per wanted row.
-  std::size_t count() const { return count_; }
-  std::span<const std::int32_t> list() const { return list_; }
-
-private:
-  Columns(bool every, std::size_t count, std::span<const std::int32_t> list)
-      : every_(every), count_(count), list_(list) {}
-
-  bool every_;
-  std::size_t count_;
-  std::span<const std::int32_t> list_;
-};
-
-// Where a decoder puts the rows it decodes, in file rows (bmp_headers.h).
-class RowSink {
-public:
-  virtual ~RowSink() = default;
-  // The first wanted file row from fileRow on; the picture's height when there is none.
-  // Asked with a fileRow no smaller than the one asked before.
-  virtual std::int32_t nextWanted(std::int32_t fileRow) = 0;
-  // Where the colours of a wanted file row go, one for each wanted column.
-  virtual Colour* place(std::int32_t fileRow) = 0;
-  // The row's colours are all in its place.
-  virtual void done(std::int32_t fileRow) = 0;
-};
-
-// Reads are gathered into pieces of about this size: large enough that a picture of
-// narrow rows is not read a few bytes per system call, small enough that memory stays
-// at about one row of a wide picture, or at one piece when only some columns are wanted.
-inline constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
 void decodeUncompressed(const BmpFile& file, const BmpLayout& layout, const Columns& columns, RowSink& sink);
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "bmp/bmp_decoder.h"
 #include "bmp/bmp_pixels.h"
 #include "bmp/bmp_rle.h"
 
@@ -14,7 +15,7 @@ void decode(const BmpFile& file, const BmpLayout& layout, const Columns& columns
   if (layout.height == 0) {
     return;
   }
-  if (layout.compression == BmpCompression::rle8 || layout.compression == BmpCompression::rle4) {
+  if (layout.runLengths()) {
     decodeRunLengths(file, layout, columns, sink);
   } else {
     decodeUncompressed(file, layout, columns, sink);
@@ -95,9 +96,10 @@ void requireAscendingInside(std::span<const std::int32_t> values, std::int32_t l
 
 }  // namespace
 
-BmpReader::BmpReader(const std::string& path) : BmpReader(BmpFile::open(path)) {}
+BmpReader::BmpReader(const std::string& path, const BmpLimits& limits) : BmpReader(BmpFile::open(path), limits) {}
 
-BmpReader::BmpReader(BmpFile file) : file_(std::move(file)), layout_(readBmpHeaders(file_)) {}
+BmpReader::BmpReader(BmpFile file, const BmpLimits& limits)
+    : file_(std::move(file)), layout_(readBmpHeaders(file_, limits)) {}
 
 BmpReader::~BmpReader() = default;
 

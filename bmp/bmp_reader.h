@@ -1,20 +1,21 @@
 // Reading BMP files (Windows and OS/2 bitmaps), for untrusted input.
 //
 //   path or BmpFile --BmpReader()-----> headers and palette, checked against the
-//                                        file's length                   (bmp_headers.h)
+//                                        file's length and the limits    (bmp_headers.h,
+//                                                                         bmp_limits.h)
 //                   --readRowsInto-----> every wanted row, decoded straight into the
 //                                        caller's memory
 //                   --readSamples------> only the given rows and columns
-//   pixel data: uncompressed rows (bmp_pixels.h), run lengths (bmp_rle.h)
-//   a refusal: BmpError, its reason and an explanation              (bmp_error.h)
+//   pixel data: uncompressed rows (bmp_pixels.h), run lengths (bmp_rle.h), both
+//               behind one interface (bmp_decoder.h)
+//   a refusal: BmpError, its reason and an explanation         (core/bmp_error.h)
 //
 // Opening a BmpReader reads and checks the headers and the palette against the file's
 // length; the read functions then decode the pixel data. A caller that needs the whole
-// picture (TBitmap) asks for every row; one that needs a few samples (the converter)
-// asks for those rows and columns only: an uncompressed picture then reads just the
-// bytes that hold them, and memory stays at a 64 KiB piece of the file however large
-// the picture. The reader limits a row's size but not the picture's, which is the
-// caller's to refuse.
+// picture (TBitmap) asks for every row; one that needs a few samples (a page's) asks
+// for those rows and columns only: an uncompressed picture then reads just the bytes
+// that hold them, and memory stays at a 64 KiB piece of the file however large the
+// picture. Either way a picture past the limits is refused when it is opened.
 //
 // What is read:
 // - a 14-byte file header starting "BM", then a 12-byte OS/2 header (1, 4, 8 or
@@ -34,7 +35,7 @@
 //   format and are refused as invalid. One with more than 128 pixels per byte of its
 //   stream (a run covers at most 255 pixels with 2 bytes) is refused as data that ends
 //   early: only jumps and early ends could make such a picture, and a tiny file
-//   claiming a huge picture must not make the window allocate a huge bitmap.
+//   claiming a huge picture must not make a caller allocate a huge bitmap.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,7 @@
 #include "core/bmp_error.h"
 #include "bmp/bmp_file.h"
 #include "bmp/bmp_headers.h"
+#include "bmp/bmp_limits.h"
 #include "core/colour.h"
 
 namespace pixtile {
@@ -58,10 +60,10 @@ public:
   // "ｽﾄﾘｰﾑからの読み込みｴﾗｰ" for a file that ends before its headers, palette or (when
   // uncompressed) the last of its rows, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です" for headers that
   // describe no picture the reader knows, "画像が大きすぎます (W × H)" for a picture
-  // whose one row would need more than kMaxRowBytes. An empty file is a 0 x 0 picture.
-  explicit BmpReader(const std::string& path);
+  // past the limits. An empty file is a 0 x 0 picture.
+  explicit BmpReader(const std::string& path, const BmpLimits& limits = {});
   // The same for a file already open, such as a picture spooled from a pipe.
-  explicit BmpReader(BmpFile file);
+  explicit BmpReader(BmpFile file, const BmpLimits& limits = {});
   ~BmpReader();
   BmpReader(const BmpReader&) = delete;
   BmpReader& operator=(const BmpReader&) = delete;

@@ -34,6 +34,14 @@ public:
     return buffer_[taken_++];
   }
 
+  // Passes over count bytes that require() has found in the file; those not in the
+  // buffer yet are never read.
+  void skip(std::size_t count) {
+    const std::size_t buffered = std::min(count, filled_ - taken_);
+    taken_ += buffered;
+    offset_ += count - buffered;
+  }
+
 private:
   void refill() {
     const std::uint64_t left = file_.length() - offset_;
@@ -64,7 +72,7 @@ private:
 // RLE8 and RLE4, for every column (kEveryColumn) or for a list of them. A wanted row
 // starts out as palette entry 0 in every wanted column, so that whatever a jump or an
 // early end skips has that colour; a run or an absolute stretch then writes only the
-// wanted columns it covers. Rows nobody wants are decoded without being written, only
+// wanted columns it covers. Rows nobody wants are walked without being decoded, only
 // to find where the stream goes on.
 template <bool kEveryColumn>
 class RunLengthDecoder {
@@ -125,19 +133,7 @@ public:
         default: {  // an absolute stretch of code pixels
           const std::size_t bytes = fourBits ? (code + 1) / 2 : code;
           stream_.require(bytes);
-          if (fourBits) {
-            for (int i = 0; i < code; i += 2) {
-              const std::uint8_t pair = stream_.next();
-              put(palette[pair >> 4]);
-              if (i + 1 < code) {
-                put(palette[pair & 15]);
-              }
-            }
-          } else {
-            for (int i = 0; i < code; ++i) {
-              put(palette[stream_.next()]);
-            }
-          }
+          absolute(code, bytes, fourBits);
           padPending = bytes % 2 == 1;
           break;
         }
@@ -218,19 +214,51 @@ private:
     x_ += length;
   }
 
-  // One pixel of an absolute stretch; none past the end of the row.
-  void put(Colour colour) {
-    if (x_ == width_) {
-      return;
-    }
-    if (out_ != nullptr) {
-      if constexpr (kEveryColumn) {
-        out_[x_] = colour;
-      } else if (next_ < columnCount_ && static_cast<std::size_t>(xs_[next_]) == x_) {
-        out_[next_++] = colour;
+  // An absolute stretch of count pixels from x on, held in bytes bytes of the stream,
+  // cut at the end of the row. A row nobody wants passes over the bytes unread.
+  void absolute(std::size_t count, std::size_t bytes, bool fourBits) {
+    const std::size_t length = std::min(count, width_ - x_);
+    const std::size_t taken = out_ == nullptr ? 0 : decodeStretch(length, fourBits);
+    stream_.skip(bytes - taken);
+    x_ += length;
+  }
+
+  // The first length pixels of an absolute stretch into the current row; a listed row
+  // reads only the bytes that hold its wanted columns. Returns how many of the
+  // stretch's bytes it read.
+  std::size_t decodeStretch(std::size_t length, bool fourBits) {
+    const auto& palette = layout_.palette;
+    if constexpr (kEveryColumn) {
+      if (fourBits) {
+        for (std::size_t i = 0; i < length; i += 2) {
+          const std::uint8_t pair = stream_.next();
+          out_[x_ + i] = palette[pair >> 4];
+          if (i + 1 < length) {
+            out_[x_ + i + 1] = palette[pair & 15];
+          }
+        }
+        return (length + 1) / 2;
       }
+      for (std::size_t i = 0; i < length; ++i) {
+        out_[x_ + i] = palette[stream_.next()];
+      }
+      return length;
+    } else {
+      std::size_t taken = 0;
+      std::uint8_t byte = 0;
+      for (; next_ < columnCount_ && static_cast<std::size_t>(xs_[next_]) < x_ + length; ++next_) {
+        const std::size_t i = static_cast<std::size_t>(xs_[next_]) - x_;
+        const std::size_t at = fourBits ? i / 2 : i;
+        // Two wanted columns of RLE4 may share a byte.
+        if (at >= taken) {
+          stream_.skip(at - taken);
+          byte = stream_.next();
+          taken = at + 1;
+        }
+        out_[next_] = palette[fourBits ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte];
+      }
+      return taken;
     }
-    ++x_;
   }
 
   Stream stream_;

@@ -1,11 +1,13 @@
-// Decoding the run-length pixel data of RLE8 and RLE4 pictures (bmp_pixels.h shows
+// Decoding the run-length pixel data of RLE8 and RLE4 pictures (bmp_decoder.h shows
 // where this stands).
 //
 // The stream is read a piece at a time from the pixel data to the end of the file, and
-// decoded to its end, so that a stream cut short is refused whichever rows are wanted;
-// only the wanted rows and columns are written. An end of line, a jump and an end of
-// picture move past the rows they skip at once: the work grows with the stream's length
-// and the wanted rows, never with the number of rows the picture claims.
+// walked to its end, so that a stream cut short is refused whichever rows are wanted;
+// only the wanted rows and columns are decoded. An absolute stretch on a row nobody
+// wants is passed over without a look at its bytes, and on a wanted row only the bytes
+// of the wanted columns are looked at. An end of line, a jump and an end of picture
+// move past the rows they skip at once: the work grows with the stream's length and the
+// wanted rows, never with the number of rows the picture claims.
 //
 // How the cases the format leaves open are read: pixels skipped by a jump, an early end
 // of line or an early end of picture get palette entry 0; runs and absolute stretches
@@ -13,7 +15,9 @@
 // without an end marker; a jump past the last row ends the picture.
 #pragma once
 
-#include "bmp/bmp_pixels.h"
+#include "bmp/bmp_decoder.h"
+#include "bmp/bmp_file.h"
+#include "bmp/bmp_headers.h"
 
 namespace pixtile {
 

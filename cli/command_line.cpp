@@ -29,14 +29,6 @@ std::string optionValue(std::string_view argument, std::string_view name, const 
   throw UsageError(std::string(name) + " に値がありません");
 }
 
-void checkPageOptions(PageKind kind, const conversion::PageOptions& options) {
-  if (kind == PageKind::table) {
-    conversion::checkTablePageOptions(options);
-  } else {
-    conversion::checkTextPageOptions(options);
-  }
-}
-
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -85,7 +77,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
   // Found once, before any picture is read, rather than again for every file.
   try {
-    checkPageOptions(line.kind, line.options);
+    conversion::checkPageOptions(line.kind, line.options);
   } catch (const Error& error) {
     throw UsageError(error.what());
   }

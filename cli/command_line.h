@@ -21,7 +21,7 @@ inline constexpr std::string_view kProgram = "pixtile-convert";
 // As a FILE, standard input; after -o, standard output.
 inline constexpr std::string_view kStandardStream = "-";
 
-enum class PageKind { table, text };
+using conversion::PageKind;
 
 struct CommandLine {
   PageKind kind = PageKind::text;

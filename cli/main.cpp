@@ -1,7 +1,7 @@
 // pixtile-convert: the window's create button for scripts, batch work and pipelines.
 //
 //   arguments --parseCommandLine (command_line.h)--> page kind, page options, files, -o
-//   each file --pictureOf--> the grid's samples --writePage--> destinationOf(file)
+//   each file --samplesOf--> the grid's samples --writePage--> destinationOf(file)
 //   ("-": the picture on standard input)
 //   every text printed --> Console (console.h)
 //
@@ -22,7 +22,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "conversion/page_writer.h"
-#include "conversion/picture_sources.h"
+#include "conversion/samples.h"
 #include "core/error.h"
 #include "core/text_file.h"
 
@@ -31,19 +31,11 @@ namespace {
 
 // "-" reads the picture from standard input, which may be a pipe: it is spooled to a
 // temporary file, so that it is read with the same limits and messages as a file.
-conversion::SampledPicture pictureOf(const std::string& file) {
+conversion::Samples samplesOf(const std::string& file) {
   if (file == kStandardStream) {
-    return conversion::SampledPicture(BmpFile::spool(STDIN_FILENO, file));
+    return conversion::Samples::fromFile(BmpFile::spool(STDIN_FILENO, file));
   }
-  return conversion::SampledPicture(file);
-}
-
-void writePage(PageKind kind, const conversion::ConversionInput& input, const conversion::PageDestination& destination) {
-  if (kind == PageKind::table) {
-    conversion::writeTablePage(input, destination);
-  } else {
-    conversion::writeTextPage(input, destination);
-  }
+  return conversion::Samples::fromFile(file);
 }
 
 // Runs one step of a conversion and returns what its failure tells the user, if it
@@ -103,16 +95,15 @@ int run(const std::vector<std::string>& arguments, Console& console) {
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& file = line.files[i];
     console.progress(i, line.files.size(), file);
-    std::optional<conversion::SampledPicture> picture;
-    if (const auto failure = failureOf([&] { picture.emplace(pictureOf(file)); })) {
+    std::optional<conversion::Samples> samples;
+    if (const auto failure = failureOf([&] { samples.emplace(samplesOf(file)); })) {
       console.pictureFailure(file, *failure);
       allConverted = false;
       continue;
     }
-    const conversion::ConversionInput input{
-        .sourcePath = file, .picture = *picture, .grid = picture->grid(), .options = line.options};
     const conversion::PageDestination destination = destinationOf(line, file);
-    if (const auto failure = failureOf([&] { writePage(line.kind, input, destination); })) {
+    if (const auto failure =
+            failureOf([&] { conversion::writePage(line.kind, *samples, line.options, destination); })) {
       console.pageFailure(destination.file, *failure);
       allConverted = false;
     }

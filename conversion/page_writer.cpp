@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <unistd.h>
-#include <vector>
 
 #include "core/code_page.h"
 #include "core/text_file.h"
@@ -48,14 +47,20 @@ Layout textLayout(const PageOptions& options) {
           .tail = "</FONT></CENTER></BODY></HTML>\r\n"};
 }
 
+Layout layoutOf(PageKind kind, const PageOptions& options) {
+  return kind == PageKind::table ? tableLayout(options) : textLayout(options);
+}
+
+}  // namespace
+
+std::string pagePathFor(std::string_view sourcePath) {
+  return std::string(sourcePath) + ".htm";
+}
+
 // The frame both pages share: one row of cells follows another, each cell carrying
 // its sample's colour code.
-void writePage(const ConversionInput& input, const Layout& layout, const PageDestination& destination) {
-  std::vector<std::int32_t> columns;  // each column's x is the same in every row
-  for (std::int32_t column = 1; column <= input.grid.columns; ++column) {
-    columns.push_back(sampleX(column, input.grid, input.picture.width()));
-  }
-
+void writePage(PageKind kind, const Samples& samples, const PageOptions& options, const PageDestination& destination) {
+  const Layout layout = layoutOf(kind, options);
   std::optional<TextFileWriter> page;
   if (destination.file) {
     page.emplace(*destination.file);
@@ -71,12 +76,11 @@ void writePage(const ConversionInput& input, const Layout& layout, const PageDes
   page->write(layout.bgColor);
   page->writeLine("><P><CENTER>");
   page->writeLine(layout.head);
-  for (std::int32_t row = 1; row <= input.grid.rows; ++row) {
-    const std::int32_t y = sampleY(row, input.grid, input.picture.height());
+  for (std::int32_t row = 0; row < samples.grid().rows; ++row) {
     page->write(layout.rowStart);
-    for (const std::int32_t x : columns) {
+    for (const Colour colour : samples.row(row)) {
       page->write(layout.cellStart);
-      page->write(colourCode(input.picture.pixel(x, y)));
+      page->write(colourCode(colour));
       page->write(layout.cellEnd);
     }
     page->write(layout.rowEnd);
@@ -85,38 +89,8 @@ void writePage(const ConversionInput& input, const Layout& layout, const PageDes
   page->close();
 }
 
-}  // namespace
-
-std::string pagePathFor(std::string_view sourcePath) {
-  return std::string(sourcePath) + ".htm";
-}
-
-void writeTablePage(const ConversionInput& input) {
-  if (!input.sourcePath.empty()) {
-    writeTablePage(input, {.file = pagePathFor(input.sourcePath)});
-  }
-}
-
-void writeTextPage(const ConversionInput& input) {
-  if (!input.sourcePath.empty()) {
-    writeTextPage(input, {.file = pagePathFor(input.sourcePath)});
-  }
-}
-
-void writeTablePage(const ConversionInput& input, const PageDestination& destination) {
-  writePage(input, tableLayout(input.options), destination);
-}
-
-void writeTextPage(const ConversionInput& input, const PageDestination& destination) {
-  writePage(input, textLayout(input.options), destination);
-}
-
-void checkTablePageOptions(const PageOptions& options) {
-  tableLayout(options);
-}
-
-void checkTextPageOptions(const PageOptions& options) {
-  textLayout(options);
+void checkPageOptions(PageKind kind, const PageOptions& options) {
+  layoutOf(kind, options);
 }
 
 }  // namespace pixtile::conversion

@@ -8,6 +8,8 @@ namespace pixtile::conversion {
 namespace {
 
 constexpr std::int32_t kFullSizeLimit = 80;  // both sides below this: one cell per pixel
+constexpr std::int32_t kFrameLimit = 84;     // the long side of a scaled frame
+constexpr std::int32_t kBevels = 4;          // a frame's bevels take 2 pixels on each side
 
 // (value * numerator) div denominator in 64 bits, truncating toward zero as the
 // 32-bit rule does for every value that fits it: the fit rule's short side.
@@ -17,25 +19,20 @@ std::int32_t scaled(std::int32_t value, std::int32_t numerator, std::int32_t den
 
 }  // namespace
 
-Frame fitFrame(std::int32_t width, std::int32_t height) {
-  Frame frame;
+Fit fitFor(std::int32_t width, std::int32_t height) {
+  Fit fit;
   if (height < kFullSizeLimit && width < kFullSizeLimit) {
-    frame.height = height + 2 * kBevelInset;
-    frame.width = width + 2 * kBevelInset;
+    fit.frameHeight = height + kBevels;
+    fit.frameWidth = width + kBevels;
   } else if (height > width) {
-    frame.height = kFrameLimit;
-    frame.width = scaled(width, kFrameLimit, height);
+    fit.frameHeight = kFrameLimit;
+    fit.frameWidth = scaled(width, kFrameLimit, height);
   } else {
-    frame.width = kFrameLimit;
-    frame.height = scaled(height, kFrameLimit, width);
+    fit.frameWidth = kFrameLimit;
+    fit.frameHeight = scaled(height, kFrameLimit, width);
   }
-  frame.top = (kWellSize - frame.height) / 2;
-  frame.left = (kWellSize - frame.width) / 2;
-  return frame;
-}
-
-Grid gridOf(std::int32_t frameWidth, std::int32_t frameHeight) {
-  return {std::max(frameWidth - 2 * kBevelInset, 0), std::max(frameHeight - 2 * kBevelInset, 0)};
+  fit.grid = {std::max(fit.frameWidth - kBevels, 0), std::max(fit.frameHeight - kBevels, 0)};
+  return fit;
 }
 
 std::int32_t sampleX(std::int32_t column, const Grid& grid, std::int32_t pictureWidth) {

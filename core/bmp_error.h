@@ -7,9 +7,10 @@
 //
 // Every refusal names the rule that fired (BmpReason) and carries the facts that
 // explain it: how long the file is and how long it would have to be, the header's
-// size, the value of the field that no picture has. The message (what()) is the one the
-// window has always shown; only the command-line converter adds the explanation. Both
-// texts come from the message catalogue (messages.h).
+// size, the value of the field that no picture has. The window shows the message
+// (what()); the command-line converter adds the explanation. Both texts come from the
+// message catalogue (messages.h), which names the format's headers and compressions by
+// the numbers of bmp_format.h.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +49,8 @@ enum class BmpReason {
   rleTopDown,                // a run-length picture stored top to bottom
   pixelDataInsideHeaders,    // the pixel data would start before headersEnd
   // "画像が大きすぎます (W × H)"
-  rowTooWide,       // one decoded row would need more than kMaxRowBytes
-  pictureTooLarge,  // the picture would need more than a bitmap may hold
+  rowTooWide,       // one decoded row would pass the readers' row limit
+  pictureTooLarge,  // the decoded picture would pass the readers' picture limit
   // the message of the failed write (osError): the picture on standard input could not
   // be kept in a temporary file
   spoolFailed,
@@ -65,12 +66,12 @@ struct BmpFacts {
   std::uint32_t depth = 0;
   std::uint32_t compression = 0;
   std::uint64_t pixelOffset = 0;
-  std::uint64_t headersEnd = 0;  // where the headers, masks and palette end
+  std::uint64_t headersEnd = 0;  // where the headers, masks and palette end, as far as read
   // For a file cut short: where its bytes end, and how long it would have to be at
   // least to go on.
   std::uint64_t endsAt = 0;
   std::uint64_t expected = 0;
-  // For a picture too large: the bytes it would need, and the most that is allowed.
+  // For a picture too large: the bytes it would need decoded, and the limit it passes.
   std::uint64_t neededBytes = 0;
   std::uint64_t limitBytes = 0;
   int osError = 0;  // the system's error; EISDIR for a folder that was given as a file

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/bmp_error.h"
+#include "core/bmp_format.h"
 
 namespace pixtile {
 namespace {
@@ -58,7 +59,7 @@ constexpr std::string_view kResaveAs40ByteHeader =
     "40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
 constexpr std::string_view kResave = "保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
 
-bool runLengths(const BmpFacts& facts) { return facts.compression == 1 || facts.compression == 2; }
+bool runLengths(const BmpFacts& facts) { return bmp_format::isRunLength(facts.compression); }
 
 // "...の途中で切れています (N バイトのはずが M バイトしかありません)", with "少なくとも"
 // where N is only the least the file needs.
@@ -70,35 +71,37 @@ std::string cutInside(std::string_view part, const BmpFacts& facts, bool atLeast
 // The names of the bitmap headers newer than the 40-byte one, which the reader does not
 // take but which the usual tools write.
 std::string_view newerHeaderName(std::uint32_t bytes) {
+  using namespace bmp_format;
   switch (bytes) {
-    case 52: return "BITMAPV2INFOHEADER";
-    case 56: return "BITMAPV3INFOHEADER";
-    case 64: return "OS/2 2.x の BITMAPINFOHEADER2";
-    case 108: return "BITMAPV4HEADER";
-    case 124: return "BITMAPV5HEADER";
+    case kV2InfoHeaderBytes: return "BITMAPV2INFOHEADER";
+    case kV3InfoHeaderBytes: return "BITMAPV3INFOHEADER";
+    case kOs2V2HeaderBytes: return "OS/2 2.x の BITMAPINFOHEADER2";
+    case kV4HeaderBytes: return "BITMAPV4HEADER";
+    case kV5HeaderBytes: return "BITMAPV5HEADER";
     default: return {};
   }
 }
 
 std::string_view compressionName(std::uint32_t compression) {
+  using namespace bmp_format;
   switch (compression) {
-    case 1: return "RLE8";
-    case 2: return "RLE4";
-    case 3: return "BI_BITFIELDS";
-    case 4: return "BI_JPEG";
-    case 5: return "BI_PNG";
-    case 6: return "BI_ALPHABITFIELDS";
-    case 11: return "BI_CMYK";
-    case 12: return "BI_CMYKRLE8";
-    case 13: return "BI_CMYKRLE4";
+    case kBiRle8: return "RLE8";
+    case kBiRle4: return "RLE4";
+    case kBiBitfields: return "BI_BITFIELDS";
+    case kBiJpeg: return "BI_JPEG";
+    case kBiPng: return "BI_PNG";
+    case kBiAlphaBitfields: return "BI_ALPHABITFIELDS";
+    case kBiCmyk: return "BI_CMYK";
+    case kBiCmykRle8: return "BI_CMYKRLE8";
+    case kBiCmykRle4: return "BI_CMYKRLE4";
     default: return {};
   }
 }
 
 std::string_view depthsOf(std::uint32_t compression) {
   switch (compression) {
-    case 1: return "8 ビット";
-    case 2: return "4 ビット";
+    case bmp_format::kBiRle8: return "8 ビット";
+    case bmp_format::kBiRle4: return "4 ビット";
     default: return "16 か 32 ビット";
   }
 }

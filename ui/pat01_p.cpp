@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "conversion/picture_sources.h"
+#include "bmp/bitmap.h"
 #include "conversion/sampling_grid.h"
 #include "core/error.h"
 #include "core/messages.h"
@@ -235,7 +235,9 @@ void TForm1::createControls(QWidget* client) {
   Panel1 = place<TPanel>(client, "Panel1", 168, 160, 97, 97);
   Panel2 = place<TPanel>(Panel1, "Panel2", 8, 32, 81, 33);
   Panel2->setBevelInner(TPanel::Bevel::Lowered);
-  Image1 = place<TImage>(Panel2, "Image1", 2, 2, 77, 29);
+  // The picture area fills the frame inside its bevels.
+  const QRect area = Panel2->clientRect();
+  Image1 = place<TImage>(Panel2, "Image1", area.x(), area.y(), area.width(), area.height());
 }
 
 void TForm1::createAboutPanel(QWidget* client) {
@@ -324,18 +326,18 @@ void TForm1::hideAbout() {
 // The start-up picture: a ramp from black on the left to dark cyan on the right, the
 // size of the preview's picture area, the same in every row.
 void TForm1::FormCreate() {
-  SourceBitmap = std::make_unique<TBitmap>();
-  SourceBitmap->setWidth(Panel2->width() - 4);
-  SourceBitmap->setHeight(Panel2->height() - 4);
+  TBitmap ramp;
+  ramp.setSize(Image1->width(), Image1->height());
   const BusyCursor busy;
-  for (std::int32_t x = 0; x < SourceBitmap->width(); ++x) {
+  for (std::int32_t x = 0; x < ramp.width(); ++x) {
     // Red 0, green x and blue x: x stays below 256 in the frame's picture area.
     const auto level = static_cast<std::uint8_t>(x);
-    for (std::int32_t y = 0; y < SourceBitmap->height(); ++y) {
-      SourceBitmap->setPixel(x, y, Colour::fromRgb(0, level, level));
+    for (std::int32_t y = 0; y < ramp.height(); ++y) {
+      ramp.setPixel(x, y, Colour::fromRgb(0, level, level));
     }
   }
-  Image1->setPicture(*SourceBitmap);
+  SourceBitmap = std::make_unique<conversion::Samples>(conversion::Samples::fromBitmap(ramp));
+  preview(*SourceBitmap);
 }
 
 void TForm1::FormClose() {
@@ -352,23 +354,22 @@ void TForm1::DirectoryListBox1Change() {
   FileListBox1->setDirectory(DirectoryListBox1->directory());
 }
 
-// Load and preview: the load gives a picture, the fit rule gives its frame and grid,
-// and the preview shows the picture stretched to the grid. Every step that can fail
-// (a bad file, out of memory) comes before the window takes anything, and the preview,
-// which needs memory for its stretch, takes its copy first; SourceBitmap, the frame
-// and the loaded state follow by steps that cannot fail. So a failed load leaves the
-// picture, the frame, the preview and the held file as they were, and the selected
-// file counts as not loaded.
+// Load and preview: the file's samples, the frame the fit rule gives them centred in
+// the well, and the preview showing them. Every step that can fail (a bad file, out of
+// memory) comes before the window takes anything, and the preview, which needs memory
+// for its picture, takes its copy first; SourceBitmap, the frame and the loaded state
+// follow by steps that cannot fail. So a failed load leaves the picture, the frame,
+// the preview and the held file as they were, and the selected file counts as not
+// loaded.
 void TForm1::FileListBox1Click() {
   loaded_.selectedIsHeld = false;
   std::string path = selectedFile();
-  TBitmap picture;
-  picture.loadFromFile(path);
-  const conversion::Frame frame = conversion::fitFrame(picture.width(), picture.height());
-  const conversion::Grid grid = conversion::gridOf(frame);
-  Image1->setPicture(picture, QSize(grid.columns, grid.rows));
-  *SourceBitmap = picture;
-  Panel2->setGeometry(frame.left, frame.top, frame.width, frame.height);
+  conversion::Samples picture = conversion::Samples::fromFile(path);
+  const conversion::Fit fit = conversion::fitFor(picture.width(), picture.height());
+  preview(picture);
+  *SourceBitmap = std::move(picture);
+  Panel2->setGeometry((Panel1->width() - fit.frameWidth) / 2, (Panel1->height() - fit.frameHeight) / 2,
+                      fit.frameWidth, fit.frameHeight);
   loaded_ = {.heldFile = std::move(path), .selectedIsHeld = true};
 }
 
@@ -399,37 +400,39 @@ void TForm1::Label6Click() {
 }
 
 void TForm1::ToTable() {
-  const BusyCursor busy;
-  const conversion::BitmapPicture picture(Image1->picture());
-  conversion::writeTablePage(conversionInput(picture));
+  writePage(conversion::PageKind::table);
 }
 
 void TForm1::ToText() {
-  const BusyCursor busy;
-  const conversion::BitmapPicture picture(Image1->picture());
-  conversion::writeTextPage(conversionInput(picture));
+  writePage(conversion::PageKind::text);
 }
 
-// The page is made from the preview's picture on its grid (the picture area), under
-// the name of the file that picture came from. With nothing selected the source is
-// empty and nothing is written. A selected file that has not loaded is refused: the
-// picture held is another file's, or this file's from before it changed.
-conversion::ConversionInput TForm1::conversionInput(const conversion::Picture& picture) const {
-  std::string source;
-  if (const std::string selected = selectedFile(); !selected.empty()) {
-    if (!loaded_.selectedIsHeld) {
-      throw Error(notLoadedMessage(selected), selected);
-    }
-    source = loaded_.heldFile;
+// The page is made from the held picture, under the name of the file it came from.
+// With nothing selected nothing is written. A selected file that has not loaded is
+// refused: the picture held is another file's, or this file's from before it changed.
+void TForm1::writePage(conversion::PageKind kind) {
+  const BusyCursor busy;
+  const std::string selected = selectedFile();
+  if (selected.empty()) {
+    return;
   }
-  return {.sourcePath = std::move(source),
-          .picture = picture,
-          .grid = {Image1->width(), Image1->height()},
-          .options = {.bgColor = ComboBox1->currentText().toStdString(),
-                      .cellSpacing = ComboBox2->currentText().toStdString(),
-                      .cellSize = ComboBox3->currentText().toStdString(),
-                      .fontSize = ComboBox4->currentText().toStdString(),
-                      .character = Edit1->text().toStdString()}};
+  if (!loaded_.selectedIsHeld) {
+    throw Error(notLoadedMessage(selected), selected);
+  }
+  conversion::writePage(kind, *SourceBitmap, pageOptions(), {.file = conversion::pagePathFor(loaded_.heldFile)});
+}
+
+conversion::PageOptions TForm1::pageOptions() const {
+  return {.bgColor = ComboBox1->currentText().toStdString(),
+          .cellSpacing = ComboBox2->currentText().toStdString(),
+          .cellSize = ComboBox3->currentText().toStdString(),
+          .fontSize = ComboBox4->currentText().toStdString(),
+          .character = Edit1->text().toStdString()};
+}
+
+// The samples as they are: a grid-sized picture stretched to the grid is the picture.
+void TForm1::preview(const conversion::Samples& picture) {
+  Image1->setPicture(picture.bitmap(), QSize(picture.grid().columns, picture.grid().rows));
 }
 
 std::string TForm1::selectedFile() const {

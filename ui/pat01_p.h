@@ -7,10 +7,11 @@
 //
 // The handlers are thin: each event is one method that calls the core.
 //   drive --DriveComboBox1Change--> directory --DirectoryListBox1Change--> file list
-//   file chosen --FileListBox1Click--> the load gives a picture; the fit rule gives the
-//               frame and the grid; the preview shows the picture on the grid
-//   Button1 --Button1Click--> ToTable or ToText: the writer writes the preview's
-//               picture on that grid --> the page beside the picture
+//   file chosen --FileListBox1Click--> the file's samples (conversion/samples.h) become
+//               SourceBitmap, the held picture; the fit rule sizes the frame, which the
+//               window centres in the well; the preview shows the samples
+//   Button1 --Button1Click--> ToTable or ToText: the writer writes SourceBitmap
+//               --> the page beside the picture
 //   Help, About --About1Click--> Panel3, which holds the focus and the keys until a
 //   click on it or on Label6, or Esc, hides it and gives the focus back
 // Every handler runs behind the application's guard (widgets/application.h):
@@ -23,7 +24,7 @@
 #include <string>
 
 #include "conversion/page_writer.h"
-#include "bmp/bitmap.h"
+#include "conversion/samples.h"
 
 class QAction;
 class QCloseEvent;
@@ -68,10 +69,13 @@ private:
   void Panel3Click();
   void Label6Click();
 
-  // The two page writers, on the preview's picture and the options as they stand.
+  // The two page writers, on the held picture and the options as they stand.
   void ToTable();
   void ToText();
-  conversion::ConversionInput conversionInput(const conversion::Picture& picture) const;
+  void writePage(conversion::PageKind kind);
+  conversion::PageOptions pageOptions() const;
+  // Shows a picture's samples in the preview, a pixel per cell; all or nothing.
+  void preview(const conversion::Samples& picture);
 
   // The file list's selected file, the one place the window reads it from; empty when
   // nothing is selected.
@@ -126,9 +130,9 @@ private:
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
 
-  // The held picture, from FormCreate to FormClose. The preview's copy shares its
-  // pixels.
-  std::unique_ptr<TBitmap> SourceBitmap;
+  // The held picture, from FormCreate to FormClose: the samples of the start-up
+  // picture, then those of each file that has loaded. The preview shows a copy.
+  std::unique_ptr<conversion::Samples> SourceBitmap;
 
   // The loaded state, kept here alone: the file whose picture SourceBitmap and the
   // preview hold (empty for the start-up picture), and whether the file list's

@@ -2,14 +2,15 @@
 // emscripten makes of this file, the core, the BMP reader and the conversion.
 //
 //   a chosen file's bytes --(page.js writes them into the module's memory file system)-->
-//     pixtile_load(path) --the reader, the fit rule--> the held picture's frame, grid
-//                        and samples (pixtile_frame, pixtile_grid, pixtile_samples)
+//     pixtile_load(path) --Samples::fromFile, the fit rule--> the held samples, their
+//                        frame and grid (pixtile_frame_*, pixtile_grid_*, pixtile_samples)
 //   pixtile_write(kind, options, path) --the page writer--> the page at path, which
 //                        page.js reads back and offers as a download
 //   a failure --failureText--> pixtile_failure_message, pixtile_failure_explanation
 //
-// The road is the converter's: the same reader reads only the sampled pixels, the same
-// writer writes the page, and a refusal has the same message and explanation. The
+// The road is both other faces': the same reader reads only the sampled pixels into
+// Samples, the one writer entry point writes the page from them, and a refusal has the
+// same message and explanation. The
 // module holds one picture, replaced only by a load that succeeds whole; nothing it is
 // given leaves it but through these functions. Texts cross as UTF-8.
 #include <emscripten/emscripten.h>
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "conversion/page_writer.h"
-#include "conversion/picture_sources.h"
+#include "conversion/samples.h"
 #include "conversion/sampling_grid.h"
 #include "core/error.h"
 #include "core/language.h"
@@ -31,8 +32,8 @@ namespace pixtile::web {
 namespace {
 
 struct Held {
-  std::optional<conversion::SampledPicture> picture;
-  conversion::Frame frame;
+  std::optional<conversion::Samples> samples;
+  conversion::Fit fit;
   // The grid's samples row by row, four bytes each (red, green, blue, 255), as a
   // canvas takes them.
   std::vector<std::uint8_t> rgba;
@@ -60,14 +61,12 @@ int guarded(const Work& work) {
   }
 }
 
-std::vector<std::uint8_t> samplesOf(const conversion::SampledPicture& picture) {
-  const conversion::Grid& grid = picture.grid();
+std::vector<std::uint8_t> rgbaOf(const conversion::Samples& samples) {
+  const conversion::Grid& grid = samples.grid();
   std::vector<std::uint8_t> rgba;
   rgba.reserve(static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows) * 4);
-  for (std::int32_t row = 1; row <= grid.rows; ++row) {
-    const std::int32_t y = conversion::sampleY(row, grid, picture.height());
-    for (std::int32_t column = 1; column <= grid.columns; ++column) {
-      const Colour colour = picture.pixel(conversion::sampleX(column, grid, picture.width()), y);
+  for (std::int32_t row = 0; row < grid.rows; ++row) {
+    for (const Colour colour : samples.row(row)) {
       rgba.insert(rgba.end(), {colour.red(), colour.green(), colour.blue(), 0xFF});
     }
   }
@@ -98,25 +97,24 @@ EMSCRIPTEN_KEEPALIVE const char* pixtile_text(const char* key) {
 // the failure, with the held picture as it was, when the file is refused.
 EMSCRIPTEN_KEEPALIVE int pixtile_load(const char* path) {
   return web::guarded([&] {
-    conversion::SampledPicture picture{std::string(path)};
-    std::vector<std::uint8_t> rgba = web::samplesOf(picture);
-    const conversion::Frame frame = conversion::fitFrame(picture.width(), picture.height());
+    conversion::Samples samples = conversion::Samples::fromFile(std::string(path));
+    std::vector<std::uint8_t> rgba = web::rgbaOf(samples);
+    const conversion::Fit fit = conversion::fitFor(samples.width(), samples.height());
     web::Held& held = web::held();
-    held.picture.emplace(std::move(picture));
+    held.samples.emplace(std::move(samples));
     held.rgba = std::move(rgba);
-    held.frame = frame;
+    held.fit = fit;
   });
 }
 
-// The held picture's frame in the well and its grid, after a load.
-EMSCRIPTEN_KEEPALIVE int pixtile_frame_left() { return web::held().frame.left; }
-EMSCRIPTEN_KEEPALIVE int pixtile_frame_top() { return web::held().frame.top; }
-EMSCRIPTEN_KEEPALIVE int pixtile_frame_width() { return web::held().frame.width; }
-EMSCRIPTEN_KEEPALIVE int pixtile_frame_height() { return web::held().frame.height; }
+// The held picture's frame size and its grid, after a load; where the frame stands in
+// the well is the page's to say, as it is the window's.
+EMSCRIPTEN_KEEPALIVE int pixtile_frame_width() { return web::held().fit.frameWidth; }
+EMSCRIPTEN_KEEPALIVE int pixtile_frame_height() { return web::held().fit.frameHeight; }
 EMSCRIPTEN_KEEPALIVE int pixtile_grid_columns() {
-  return web::held().picture ? web::held().picture->grid().columns : 0;
+  return web::held().samples ? web::held().samples->grid().columns : 0;
 }
-EMSCRIPTEN_KEEPALIVE int pixtile_grid_rows() { return web::held().picture ? web::held().picture->grid().rows : 0; }
+EMSCRIPTEN_KEEPALIVE int pixtile_grid_rows() { return web::held().samples ? web::held().samples->grid().rows : 0; }
 // columns x rows x 4 bytes, valid until the next load.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* pixtile_samples() { return web::held().rgba.data(); }
 
@@ -127,23 +125,16 @@ EMSCRIPTEN_KEEPALIVE int pixtile_write(int table, const char* bgColor, const cha
                                        const char* fontSize, const char* character, const char* path) {
   return web::guarded([&] {
     const web::Held& held = web::held();
-    if (!held.picture) {
+    if (!held.samples) {
       throw Error(std::string(kUnknownErrorMessage));
     }
-    const conversion::ConversionInput input{.sourcePath = path,
-                                            .picture = *held.picture,
-                                            .grid = held.picture->grid(),
-                                            .options = {.bgColor = bgColor,
-                                                        .cellSpacing = cellSpacing,
-                                                        .cellSize = cellSize,
-                                                        .fontSize = fontSize,
-                                                        .character = character}};
-    const conversion::PageDestination destination{.file = std::string(path)};
-    if (table != 0) {
-      conversion::writeTablePage(input, destination);
-    } else {
-      conversion::writeTextPage(input, destination);
-    }
+    const conversion::PageOptions options{.bgColor = bgColor,
+                                          .cellSpacing = cellSpacing,
+                                          .cellSize = cellSize,
+                                          .fontSize = fontSize,
+                                          .character = character};
+    conversion::writePage(table != 0 ? conversion::PageKind::table : conversion::PageKind::text, *held.samples,
+                          options, {.file = std::string(path)});
   });
 }
 

@@ -446,7 +446,11 @@
       showError(failure());
       return;
     }
-    setFrame(module._pixtile_frame_left(), module._pixtile_frame_top(), module._pixtile_frame_width(), module._pixtile_frame_height());
+    // The frame centred in the well, as the window centres it by Panel1's size.
+    const [, , wellWidth, wellHeight] = kPlaces.Panel1;
+    const width = module._pixtile_frame_width();
+    const height = module._pixtile_frame_height();
+    setFrame(Math.trunc((wellWidth - width) / 2), Math.trunc((wellHeight - height) / 2), width, height);
     if (canvas.width > 0 && canvas.height > 0) {
       const size = canvas.width * canvas.height * 4;
       const samples = new Uint8ClampedArray(module.HEAPU8.buffer, module._pixtile_samples(), size).slice();

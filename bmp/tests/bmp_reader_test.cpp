@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
+#include <limits>
 #include <set>
 
 #include "bmp/bitmap.h"
 #include "core/bmp_error.h"
 #include "bmp/bmp_file.h"
 #include "bmp/bmp_headers.h"
-#include "bmp/bmp_pixels.h"
+#include "bmp/bmp_decoder.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_rle.h"
 #include "core/error.h"
@@ -33,6 +35,9 @@ using testing::kBmpRle8;
 
 constexpr const char* kCutShort = "ｽﾄﾘｰﾑからの読み込みｴﾗｰ";
 constexpr const char* kInvalid = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です";
+
+// For the tests of pictures larger than a bitmap holds, read without being held.
+constexpr BmpLimits kNoPictureLimit{.pictureBytes = std::numeric_limits<std::uint64_t>::max()};
 
 std::string bytes(std::initializer_list<unsigned char> values) { return std::string(values.begin(), values.end()); }
 
@@ -409,8 +414,8 @@ std::uint64_t bytesReadSoFar() {
 }
 
 // A 30000 x 20000 picture (1.8 GB, sparse on disk, rows wider than a piece of the file)
-// is too large for a bitmap but not for the reader, which reads from the file only the
-// bytes of the samples it is asked for.
+// is too large for a bitmap but not for a reader without a picture limit, which reads
+// from the file only the bytes of the samples it is asked for.
 TEST(BmpReaderTest, AHugePictureIsSampledButRefusedByTheBitmap) {
   const testing::TempDir dir;
   const std::string path = dir.file("huge.bmp");
@@ -435,7 +440,7 @@ TEST(BmpReaderTest, AHugePictureIsSampledButRefusedByTheBitmap) {
   }
   EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
 
-  BmpReader reader(path);
+  BmpReader reader(path, kNoPictureLimit);
   EXPECT_EQ(reader.width(), 30000);
   const std::vector<std::int32_t> ys = {7, 10000, 19999};
   const std::vector<std::int32_t> xs = {0, 1, 29999};
@@ -446,6 +451,43 @@ TEST(BmpReaderTest, AHugePictureIsSampledButRefusedByTheBitmap) {
   // Two reads a row, one for the two columns side by side and one for the last
   // column, 27 bytes in all, and the little that reading /proc/self/io itself counts.
   EXPECT_LT(read, 4096u);
+}
+
+// The picture limit is the readers' one: the reader and the bitmap refuse a picture
+// past it for the same reason, with what it would need, before anything is decoded;
+// a reader given a larger limit takes it.
+TEST(BmpReaderTest, APicturePastTheLimitIsRefusedByEveryReaderAlike) {
+  const testing::TempDir dir;
+  const std::string path = dir.file("big.bmp");
+  const std::string headers = bmpFile({.width = 16385, .height = -16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  testing::writeFile(path, headers);
+  std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
+  const std::uint64_t needed = std::uint64_t{16385} * 16385 * 4;
+  const std::function<void()> readers[] = {
+      [&] { BmpReader reader(path); },
+      [&] {
+        TBitmap bitmap = previousPicture();
+        try {
+          bitmap.loadFromFile(path);
+        } catch (...) {
+          EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
+          throw;
+        }
+      },
+  };
+  for (const auto& read : readers) {
+    try {
+      read();
+      ADD_FAILURE() << "the picture was taken";
+    } catch (const BmpError& error) {
+      EXPECT_EQ(std::string(error.what()), "画像が大きすぎます (16385 × 16385)");
+      EXPECT_EQ(error.reason(), BmpReason::pictureTooLarge);
+      EXPECT_EQ(error.facts().neededBytes, needed);
+      EXPECT_EQ(error.facts().limitBytes, BmpLimits{}.pictureBytes);
+    }
+  }
+  BmpReader reader(path, {.pictureBytes = needed});
+  EXPECT_EQ(reader.height(), 16385);
 }
 
 // A 1-bit row is 32 times smaller in the file than decoded: a row of 2^28 + 1 pixels
@@ -537,7 +579,7 @@ TEST(BmpRunLengthTest, AnEndOfPictureAndJumpsMovePastTheRowsAtOnce) {
     testing::writeFile(path, file);
     std::filesystem::resize_file(path, file.size() - c.stream.size() + c.streamBytes);
     const BmpFile opened = BmpFile::open(path);
-    const BmpLayout layout = readBmpHeaders(opened);
+    const BmpLayout layout = readBmpHeaders(opened, kNoPictureLimit);
     const std::vector<std::int32_t> listed = {0};
     CountingRows sink({0, 1000, c.height - 1}, c.height, c.limit);
     decodeRunLengths(opened, layout, Columns::listed(listed), sink);

@@ -90,7 +90,7 @@ TEST_P(BrowserTest, TablePageShowsEveryCellInItsSamplesColour) {
   const std::string page = convert(160, 100, tableColour, {"--table", "--cellspacing", "0", "--size", "5"});
   const auto shot = opened(page);
   SKIP_WITHOUT_BROWSER(shot);
-  const conversion::Grid grid = conversion::gridOf(conversion::fitFrame(160, 100));
+  const conversion::Grid grid = conversion::gridFor(160, 100);
   const int cell = 5;
   const QRect area = pictureArea(*shot);
   ASSERT_EQ(area.size(), QSize(grid.columns * cell, grid.rows * cell)) << "the table is not 80 x 48 cells of 5 pixels";

@@ -12,7 +12,7 @@
 
 #include "conversion/page_writer.h"
 #include "core/error.h"
-#include "conversion/tests/vector_picture.h"
+#include "conversion/tests/test_pictures.h"
 #include "testing/test_support.h"
 
 namespace pixtile::conversion {
@@ -34,25 +34,38 @@ const std::string kTextTitleLine =
     "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"
     "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>";
 
-const VectorPicture& redThenBlue() {
-  static const VectorPicture picture(2, 1, {kRed, kBlue});
+const TBitmap& redThenBlue() {
+  static const TBitmap picture = pictureOf(2, 1, {kRed, kBlue});
   return picture;
 }
 
-ConversionInput inputFor(const std::string& path, const Picture& picture) {
-  return ConversionInput{.sourcePath = path,
-                         .picture = picture,
-                         .grid = gridOf(fitFrame(picture.width(), picture.height())),
-                         .options = {}};
+// One conversion as the window makes it: the samples of a picture, the options, and
+// the page beside the picture's file.
+struct Conversion {
+  std::string sourcePath;
+  Samples samples;
+  PageOptions options{};
+};
+
+Conversion inputFor(const std::string& path, const TBitmap& picture) {
+  return {.sourcePath = path, .samples = Samples::fromBitmap(picture)};
 }
 
-std::string writtenTable(const ConversionInput& input) {
-  writeTablePage(input);
+void writeTable(const Conversion& input) {
+  writePage(PageKind::table, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
+}
+
+void writeText(const Conversion& input) {
+  writePage(PageKind::text, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
+}
+
+std::string writtenTable(const Conversion& input) {
+  writeTable(input);
   return readFile(pagePathFor(input.sourcePath));
 }
 
-std::string writtenText(const ConversionInput& input) {
-  writeTextPage(input);
+std::string writtenText(const Conversion& input) {
+  writeText(input);
   return readFile(pagePathFor(input.sourcePath));
 }
 
@@ -64,7 +77,7 @@ protected:
 
 TEST_F(PageWriterTest, PageIsNamedAfterTheWholeSourceName) {
   EXPECT_EQ(pagePathFor("/pictures/SAMPLE.BMP"), "/pictures/SAMPLE.BMP.htm");
-  writeTablePage(inputFor(source, redThenBlue()));
+  writeTable(inputFor(source, redThenBlue()));
   EXPECT_TRUE(std::filesystem::exists(dir.file("SAMPLE.BMP.htm")));
 }
 
@@ -92,8 +105,8 @@ TEST_F(PageWriterTest, TextPageWithTheDefaults) {
 }
 
 TEST_F(PageWriterTest, ScaledPictureWritesOneCellPerSampleInRowOrder) {
-  const VectorPicture picture = VectorPicture::coordinates(160, 100);
-  const ConversionInput input = inputFor(source, picture);
+  const TBitmap picture = coordinates(160, 100);
+  const Conversion input = inputFor(source, picture);
   const std::string table = writtenTable(input);
   // 3 head lines, 48 rows of 2 + 80 lines, 2 tail lines.
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3 + 48 * 82 + 2);
@@ -109,8 +122,8 @@ TEST_F(PageWriterTest, ScaledPictureWritesOneCellPerSampleInRowOrder) {
 }
 
 TEST_F(PageWriterTest, GridWithoutRowsKeepsOnlyTheFixedLines) {
-  const VectorPicture picture = VectorPicture::coordinates(200, 1);
-  const ConversionInput input = inputFor(source, picture);
+  const TBitmap picture = coordinates(200, 1);
+  const Conversion input = inputFor(source, picture);
   EXPECT_EQ(writtenTable(input),
             crlfLines({kTableTitleLine,
                        "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
@@ -123,8 +136,8 @@ TEST_F(PageWriterTest, GridWithoutRowsKeepsOnlyTheFixedLines) {
 }
 
 TEST_F(PageWriterTest, GridWithoutColumnsWritesEmptyRows) {
-  const VectorPicture picture = VectorPicture::coordinates(1, 200);
-  const ConversionInput input = inputFor(source, picture);
+  const TBitmap picture = coordinates(1, 200);
+  const Conversion input = inputFor(source, picture);
   std::vector<std::string> table = {kTableTitleLine,
                                     "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                                     "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>"};
@@ -147,7 +160,7 @@ TEST_F(PageWriterTest, CharIsRepeatedAsItStandsInEveryCell) {
   };
   const Case cases[] = {{"", ""}, {"ab", "ab"}, {"■●", "\x81\xA1\x81\x9C"}, {"ｱ", "\xB1"}};
   for (const auto& c : cases) {
-    ConversionInput input = inputFor(source, redThenBlue());
+    Conversion input = inputFor(source, redThenBlue());
     input.options.character = c.character;
     EXPECT_EQ(writtenText(input),
               crlfLines({kTextTitleLine,
@@ -160,8 +173,8 @@ TEST_F(PageWriterTest, CharIsRepeatedAsItStandsInEveryCell) {
 }
 
 TEST_F(PageWriterTest, OptionTextsAreCopiedWithoutTrimmingOrEscaping) {
-  const VectorPicture red(1, 1, {kRed});
-  ConversionInput input = inputFor(source, red);
+  const TBitmap red = pictureOf(1, 1, {kRed});
+  Conversion input = inputFor(source, red);
   input.options.bgColor = " \"RED\" onload=x ";
   input.options.cellSpacing = "";
   input.options.cellSize = "<3 & 4>";
@@ -180,31 +193,22 @@ TEST_F(PageWriterTest, OptionTextsAreCopiedWithoutTrimmingOrEscaping) {
 }
 
 TEST_F(PageWriterTest, SecondConversionReplacesTheFirst) {
-  const ConversionInput input = inputFor(source, redThenBlue());
+  const Conversion input = inputFor(source, redThenBlue());
   testing::writeFile(pagePathFor(source), std::string(100000, '~'));
-  writeTablePage(input);
+  writeTable(input);
   const std::string text = writtenText(input);
   EXPECT_EQ(text.rfind(kTextTitleLine + "\r\n", 0), 0u);
   EXPECT_EQ(text.find("TABLE"), std::string::npos);
   EXPECT_EQ(text.find('~'), std::string::npos);
 }
 
-TEST_F(PageWriterTest, EmptySourcePathWritesNothing) {
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  writeTablePage(inputFor("", redThenBlue()));
-  writeTextPage(inputFor("", redThenBlue()));
-  std::filesystem::current_path(previous);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
 TEST_F(PageWriterTest, TextThatShiftJisCannotHoldIsRefusedBeforeTheFileIsTouched) {
   const std::string page = pagePathFor(source);
   testing::writeFile(page, "previous page");
-  ConversionInput input = inputFor(source, redThenBlue());
+  Conversion input = inputFor(source, redThenBlue());
   input.options.character = "😀";
   try {
-    writeTextPage(input);
+    writeText(input);
     FAIL() << "no error";
   } catch (const Error& error) {
     EXPECT_STREQ(error.what(), "CHAR の「😀」は Shift_JIS で書けない文字です");
@@ -212,7 +216,7 @@ TEST_F(PageWriterTest, TextThatShiftJisCannotHoldIsRefusedBeforeTheFileIsTouched
   input.options.character = "●";
   input.options.cellSize = "\xFF";
   try {
-    writeTablePage(input);
+    writeTable(input);
     FAIL() << "no error";
   } catch (const Error& error) {
     EXPECT_STREQ(error.what(), "TD HEIGHT/WIDTH の文字が正しい UTF-8 ではありません");
@@ -226,7 +230,7 @@ TEST_F(PageWriterTest, LinkAtThePagesNameIsReplacedNotFollowed) {
   const std::string page = pagePathFor(source);
   const std::string other = dir.file("other.txt");
   const std::string missing = dir.file("missing.txt");
-  const ConversionInput input = inputFor(source, redThenBlue());
+  const Conversion input = inputFor(source, redThenBlue());
   const std::string expected = writtenTable(input);
   enum class Link { symbolic, hard };
   const std::pair<Link, std::string> cases[] = {
@@ -242,7 +246,7 @@ TEST_F(PageWriterTest, LinkAtThePagesNameIsReplacedNotFollowed) {
     } else {
       std::filesystem::create_hard_link(target, page);
     }
-    writeTablePage(input);
+    writeTable(input);
     EXPECT_FALSE(std::filesystem::is_symlink(page)) << shown;
     EXPECT_EQ(std::filesystem::hard_link_count(page), 1u) << shown;
     EXPECT_EQ(readFile(page), expected) << shown;
@@ -256,8 +260,8 @@ TEST_F(PageWriterTest, LinkAtThePagesNameIsReplacedNotFollowed) {
 // processes started together and again until the old create-and-truncate would have
 // mixed them: the page is always one of the two, whole.
 TEST_F(PageWriterTest, OfTwoWritersAtOnceOnePageStandsWhole) {
-  const VectorPicture picture = VectorPicture::coordinates(80, 80);
-  const ConversionInput input = inputFor(source, picture);
+  const TBitmap picture = coordinates(80, 80);
+  const Conversion input = inputFor(source, picture);
   const std::string table = writtenTable(input);
   const std::string text = writtenText(input);
   for (int attempt = 1; attempt <= 50; ++attempt) {
@@ -273,7 +277,7 @@ TEST_F(PageWriterTest, OfTwoWritersAtOnceOnePageStandsWhole) {
         const bool started = read(start[0], &none, 1) == 0;  // the parent's close starts both
         try {
           if (started) {
-            i == 0 ? writeTablePage(input) : writeTextPage(input);
+            i == 0 ? writeTable(input) : writeText(input);
           }
         } catch (const Error&) {
           _exit(2);
@@ -320,14 +324,14 @@ std::string afterFailure(const TempDir& dir, const std::string& page, const std:
 }
 
 TEST_F(PageWriterTest, MissingFolderIsAnInvalidFileName) {
-  const ConversionInput input = inputFor(dir.file("missing/SAMPLE.BMP"), redThenBlue());
-  EXPECT_EQ(failureMessage([&] { writeTablePage(input); }), "不正なﾌｧｲﾙ名です");
+  const Conversion input = inputFor(dir.file("missing/SAMPLE.BMP"), redThenBlue());
+  EXPECT_EQ(failureMessage([&] { writeTable(input); }), "不正なﾌｧｲﾙ名です");
 }
 
 TEST_F(PageWriterTest, FolderWhereThePageWouldGoIsAccessDenied) {
   std::filesystem::create_directory(pagePathFor(source));
-  const ConversionInput input = inputFor(source, redThenBlue());
-  EXPECT_EQ(failureMessage([&] { writeTextPage(input); }), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+  const Conversion input = inputFor(source, redThenBlue());
+  EXPECT_EQ(failureMessage([&] { writeText(input); }), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
 }
 
 // A real full disk: a small file system of the test's own (tmpfs, mounted in a private
@@ -343,7 +347,7 @@ TEST_F(PageWriterTest, FullDiskKeepsTheEarlierPage) {
       {"a large page, which fills the disk part way", 80, 100 * 1024},
   };
   for (const auto& c : cases) {
-    const VectorPicture picture = VectorPicture::coordinates(c.side, c.side);
+    const TBitmap picture = coordinates(c.side, c.side);
     const std::string page = pagePathFor(source);
     const std::string outcome = testing::runInChild([&]() -> std::string {
       if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -362,7 +366,7 @@ TEST_F(PageWriterTest, FullDiskKeepsTheEarlierPage) {
       }
       close(filler);
       std::filesystem::remove(room);
-      return afterFailure(dir, page, [&] { writeTablePage(inputFor(source, picture)); });
+      return afterFailure(dir, page, [&] { writeTable(inputFor(source, picture)); });
     });
     if (outcome.rfind("skip: ", 0) == 0) {
       GTEST_SKIP() << "a small file system of the test's own needs a private mount namespace "
@@ -382,12 +386,12 @@ TEST_F(PageWriterTest, TooManyOpenFiles) {
   const std::string message = testing::runInChild([&] {
     // A page written first, as a running tool would have, so that the page's own file
     // is the one that cannot be opened.
-    writeTablePage(inputFor(source, redThenBlue()));
+    writeTable(inputFor(source, redThenBlue()));
     const rlimit limit{16, 16};
     setrlimit(RLIMIT_NOFILE, &limit);
     while (dup(0) >= 0) {
     }
-    return failureMessage([&] { writeTablePage(inputFor(source, redThenBlue())); });
+    return failureMessage([&] { writeTable(inputFor(source, redThenBlue())); });
   });
   EXPECT_EQ(message, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます");
 }
@@ -405,7 +409,7 @@ TEST_F(PageWriterTest, TooManyOpenFilesAtTheFirstConversion) {
     while (dup(0) >= 0) {
     }
     try {
-      writeTablePage(inputFor(source, redThenBlue()));
+      writeTable(inputFor(source, redThenBlue()));
     } catch (...) {
       return failureText().message;
     }
@@ -416,14 +420,14 @@ TEST_F(PageWriterTest, TooManyOpenFilesAtTheFirstConversion) {
 
 // A file-size limit ends the page part way (EFBIG, a code outside the table).
 TEST_F(PageWriterTest, ErrorOutsideTheTableKeepsItsOwnNumberAndTheEarlierPage) {
-  const VectorPicture picture = VectorPicture::coordinates(80, 80);
+  const TBitmap picture = coordinates(80, 80);
   const std::string page = pagePathFor(source);
   testing::writeFile(page, kEarlierPage);
   const std::string outcome = testing::runInChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return afterFailure(dir, page, [&] { writeTablePage(inputFor(source, picture)); });
+    return afterFailure(dir, page, [&] { writeTable(inputFor(source, picture)); });
   });
   EXPECT_EQ(outcome, "I/O ｴﾗｰ (27); earlier page kept; SAMPLE.BMP.htm");
 }

@@ -25,7 +25,7 @@
 #include <sys/resource.h>
 
 #include "conversion/page_writer.h"
-#include "conversion/picture_sources.h"
+#include "conversion/samples.h"
 #include "core/error.h"
 #include "widgets/application.h"
 #include "widgets/file_controls.h"
@@ -79,7 +79,7 @@ std::vector<std::uint32_t> shownPixels(QWidget* image) {
 // The colours of the grid's samples of a width x height picture made by writePicture,
 // row by row: what the preview must show.
 std::vector<std::uint32_t> samplesOf(std::int32_t width, std::int32_t height) {
-  const conversion::Grid grid = conversion::gridOf(conversion::fitFrame(width, height));
+  const conversion::Grid grid = conversion::gridFor(width, height);
   std::vector<std::uint32_t> samples;
   for (std::int32_t row = 1; row <= grid.rows; ++row) {
     for (std::int32_t column = 1; column <= grid.columns; ++column) {
@@ -89,20 +89,17 @@ std::vector<std::uint32_t> samplesOf(std::int32_t width, std::int32_t height) {
   return samples;
 }
 
-enum class Page { table, text };
+using Page = conversion::PageKind;
 
-// The page the core writes for a picture file, written elsewhere so as to compare.
-std::string corePage(const fs::path& picture, Page page, const conversion::PageOptions& options) {
+// The page the core writes for a picture file loaded whole, written elsewhere so as to
+// compare.
+std::string corePage(const fs::path& picture, conversion::PageKind kind, const conversion::PageOptions& options) {
   const testing::TempDir elsewhere;
   TBitmap bitmap;
   bitmap.loadFromFile(picture.string());
-  const conversion::BitmapPicture source(bitmap);
-  const conversion::ConversionInput input{.sourcePath = elsewhere.file("copy.bmp"),
-                                          .picture = source,
-                                          .grid = conversion::gridOf(conversion::fitFrame(bitmap.width(), bitmap.height())),
-                                          .options = options};
-  page == Page::table ? conversion::writeTablePage(input) : conversion::writeTextPage(input);
-  return testing::readFile(conversion::pagePathFor(input.sourcePath));
+  const std::string page = elsewhere.file("copy.bmp.htm");
+  conversion::writePage(kind, conversion::Samples::fromBitmap(bitmap), options, {.file = page});
+  return testing::readFile(page);
 }
 
 // Where two pages first differ: that line of each; empty when they are the same. Pages
@@ -247,6 +244,37 @@ TEST_F(WindowTest, ChosenPictureIsFittedPreviewedAndWrittenInEitherMode) {
     press();
     EXPECT_EQ(page(picture.name), corePage(folder() / picture.name, Page::table, {}));
     control<QRadioButton>("RadioButton2")->click();
+  }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+}
+
+// The frame the fit rule gives stands centred in the well, each division truncated,
+// for every kind of fit: these and the pictures of the tests above and below.
+TEST_F(WindowTest, EveryFrameStandsCentredInTheWell) {
+  const struct {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    QRect frame;
+  } pictures[] = {
+      {"one.bmp", 1, 1, {46, 46, 5, 5}},
+      {"below.bmp", 79, 79, {7, 7, 83, 83}},
+      {"at.bmp", 80, 80, {6, 6, 84, 84}},  // 80 is not below 80: scaled
+      {"tall.bmp", 50, 80, {22, 6, 52, 84}},
+      {"square.bmp", 100, 100, {6, 6, 84, 84}},
+      // The frames of pictures 2^31 - 1 pixels long and 10^9 across.
+      {"long.bmp", 2147, 1000, {6, 29, 84, 39}},
+      {"high.bmp", 1000, 2147, {29, 6, 39, 84}},
+  };
+  for (const auto& picture : pictures) {
+    writePicture(folder() / picture.name, picture.width, picture.height);
+  }
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    choose(picture.name);
+    EXPECT_EQ(frame(), picture.frame);
+    EXPECT_EQ(control("Image1")->geometry(), QRect(2, 2, picture.frame.width() - 4, picture.frame.height() - 4));
   }
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
 }

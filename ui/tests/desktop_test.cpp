@@ -23,7 +23,7 @@
 #include <xcb/xcb.h>
 
 #include "conversion/page_writer.h"
-#include "conversion/picture_sources.h"
+#include "conversion/samples.h"
 #include "widgets/drives.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
@@ -125,15 +125,10 @@ void writePicture(const fs::path& path) {
 std::string expectedPage(const fs::path& picture) {
   TBitmap bitmap;
   bitmap.loadFromFile(picture.string());
-  const conversion::BitmapPicture source(bitmap);
   const testing::TempDir elsewhere;
-  const conversion::ConversionInput expected{
-      .sourcePath = elsewhere.file("picture.bmp"),
-      .picture = source,
-      .grid = conversion::gridOf(conversion::fitFrame(bitmap.width(), bitmap.height())),
-      .options = {}};
-  conversion::writeTextPage(expected);
-  return testing::readFile(conversion::pagePathFor(expected.sourcePath));
+  const std::string page = elsewhere.file("picture.bmp.htm");
+  conversion::writePage(conversion::PageKind::text, conversion::Samples::fromBitmap(bitmap), {}, {.file = page});
+  return testing::readFile(page);
 }
 
 // Where the window's controls are, in its client area: the design's places.

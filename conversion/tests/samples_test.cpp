@@ -1,11 +1,12 @@
-// The converter's sampled read and the window's full load must give the same pages,
-// and fail with the same message, for every kind of BMP file.
+// The samples hold the colours of the grid's sample points; read from a file they must
+// give the pages of the whole picture loaded, and fail with the same message, for
+// every kind of BMP file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "conversion/page_writer.h"
-#include "conversion/picture_sources.h"
+#include "conversion/samples.h"
 #include "core/error.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
@@ -25,16 +26,12 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-Outcome pagesOf(const std::string& path, const Picture& picture, const Grid& grid) {
-  const ConversionInput input{.sourcePath = path,
-                              .picture = picture,
-                              .grid = grid,
-                              .options = {.bgColor = "WHITE", .cellSpacing = "0", .cellSize = "3",
-                                          .fontSize = "2", .character = "■"}};
+Outcome pagesOf(const std::string& path, const Samples& samples) {
+  const PageOptions options{.bgColor = "WHITE", .cellSpacing = "0", .cellSize = "3", .fontSize = "2", .character = "■"};
   Outcome outcome;
-  writeTablePage(input);
+  writePage(PageKind::table, samples, options, {.file = pagePathFor(path)});
   outcome.table = testing::readFile(pagePathFor(path));
-  writeTextPage(input);
+  writePage(PageKind::text, samples, options, {.file = pagePathFor(path)});
   outcome.text = testing::readFile(pagePathFor(path));
   return outcome;
 }
@@ -43,8 +40,7 @@ Outcome viaFullLoad(const std::string& path) {
   try {
     TBitmap bitmap;
     bitmap.loadFromFile(path);
-    const BitmapPicture picture(bitmap);
-    return pagesOf(path, picture, gridOf(fitFrame(bitmap.width(), bitmap.height())));
+    return pagesOf(path, Samples::fromBitmap(bitmap));
   } catch (const Error& error) {
     return {.error = error.what(), .table = {}, .text = {}};
   }
@@ -52,8 +48,7 @@ Outcome viaFullLoad(const std::string& path) {
 
 Outcome viaSamples(const std::string& path) {
   try {
-    const SampledPicture picture(path);
-    return pagesOf(path, picture, picture.grid());
+    return pagesOf(path, Samples::fromFile(path));
   } catch (const Error& error) {
     return {.error = error.what(), .table = {}, .text = {}};
   }
@@ -68,7 +63,7 @@ std::string expectSamePages(const std::string& path, const std::string& what) {
   return full.error;
 }
 
-TEST(SampledPictureTest, GivesThePagesOfAFullLoadForEveryFixture) {
+TEST(SamplesTest, GivesThePagesOfAFullLoadForEveryFixture) {
   const testing::TempDir dir;
   const std::string path = dir.file("picture.bmp");
   for (const auto& fixture : testing::bmpFixtures()) {
@@ -79,7 +74,7 @@ TEST(SampledPictureTest, GivesThePagesOfAFullLoadForEveryFixture) {
 
 // Cut short or with a byte changed, a file fails the same way on both paths, or
 // gives the same pages.
-TEST(SampledPictureTest, AgreesWithAFullLoadOnDamagedFiles) {
+TEST(SamplesTest, AgreesWithAFullLoadOnDamagedFiles) {
   const testing::TempDir dir;
   const std::string path = dir.file("picture.bmp");
   for (const auto& fixture : testing::bmpFixtures()) {
@@ -99,7 +94,7 @@ TEST(SampledPictureTest, AgreesWithAFullLoadOnDamagedFiles) {
 
 // Scaled pictures: only some rows and columns are sampled, and the sampled read skips
 // the others, from the top or from the bottom of the file.
-TEST(SampledPictureTest, GivesThePagesOfAFullLoadForScaledPictures) {
+TEST(SamplesTest, GivesThePagesOfAFullLoadForScaledPictures) {
   const testing::TempDir dir;
   const std::string path = dir.file("picture.bmp");
   const auto varied = [](std::int32_t x, std::int32_t y) {
@@ -125,9 +120,38 @@ TEST(SampledPictureTest, GivesThePagesOfAFullLoadForScaledPictures) {
   }
 }
 
+// The samples are the grid's sample points row by row, from the file as from the
+// picture in memory, and as a grid-sized picture a pixel per cell.
+TEST(SamplesTest, HoldTheSamplePointsColoursRowByRow) {
+  const testing::TempDir dir;
+  const std::string path = dir.file("picture.bmp");
+  const auto colourAt = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x | y << 8 | 0x5A0000); };
+  testing::writeBmpFile(path, {.width = 160, .height = -100},
+                        [&](std::int32_t x, std::int32_t y) { return testing::bgrWord(colourAt(x, y)); });
+  TBitmap loaded;
+  loaded.loadFromFile(path);
+  const Grid grid{80, 48};
+  for (const Samples& samples : {Samples::fromFile(path), Samples::fromBitmap(loaded)}) {
+    ASSERT_EQ(samples.width(), 160);
+    ASSERT_EQ(samples.height(), 100);
+    ASSERT_EQ(samples.grid(), grid);
+    const TBitmap shown = samples.bitmap();
+    ASSERT_EQ(shown.width(), 80);
+    ASSERT_EQ(shown.height(), 48);
+    for (std::int32_t row = 0; row < grid.rows; ++row) {
+      ASSERT_EQ(samples.row(row).size(), 80u);
+      for (std::int32_t column = 0; column < grid.columns; ++column) {
+        const std::uint32_t expected = colourAt(sampleX(column + 1, grid, 160), sampleY(row + 1, grid, 100));
+        ASSERT_EQ(samples.row(row)[static_cast<std::size_t>(column)].value(), expected) << row << ", " << column;
+        ASSERT_EQ(shown.pixel(column, row).value(), expected) << row << ", " << column;
+      }
+    }
+  }
+}
+
 // A picture the window's bitmap cannot hold (16385 x 16385, over 1 GiB at 4 bytes a
 // pixel) is refused by both with the same message, though the samples would fit.
-TEST(SampledPictureTest, RefusesAPictureTooLargeForAFullLoad) {
+TEST(SamplesTest, RefusesAPictureTooLargeForAFullLoad) {
   const testing::TempDir dir;
   const std::string path = dir.file("big.bmp");
   const std::string headers = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");

@@ -1,27 +1,13 @@
 #include "core/code_page.h"
 
-#include <cerrno>
-#include <iconv.h>
+#include <cstdint>
 
+#include "core/cp932_table.h"
 #include "core/error.h"
 #include "core/messages.h"
 
 namespace pixtile {
 namespace {
-
-// One converter for the whole run, opened on first use: opening one loads the
-// converter's module from disk, which need not be repeated for every page.
-iconv_t converter() {
-  static iconv_t handle = reinterpret_cast<iconv_t>(-1);
-  if (handle == reinterpret_cast<iconv_t>(-1)) {
-    handle = iconv_open("CP932", "UTF-8");
-    if (handle == reinterpret_cast<iconv_t>(-1)) {
-      throw Error(std::string(kCodePageUnavailableMessage));
-    }
-  }
-  iconv(handle, nullptr, nullptr, nullptr, nullptr);
-  return handle;
-}
 
 // Length of the well-formed UTF-8 sequence that starts the text, or 0 when it does not
 // start with one (RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF).
@@ -60,28 +46,42 @@ std::size_t utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+// The code point of a well-formed sequence of length bytes.
+char32_t codePointOf(std::string_view sequence, std::size_t length) {
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t codePoint = static_cast<unsigned char>(sequence[0]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) {
+    codePoint = codePoint << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+  }
+  return codePoint;
+}
+
 }  // namespace
 
+// Character by character from the left, so that the first one that cannot be written
+// is the one the user is shown, whether it is missing from the code page or no UTF-8.
 std::string toShiftJis(std::string_view utf8, std::string_view optionName) {
-  iconv_t handle = converter();
   std::string out;
   // Shift_JIS never needs more bytes than UTF-8 for the same character.
-  out.resize(utf8.size());
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* outPos = out.data();
-  std::size_t outLeft = out.size();
-  if (iconv(handle, &in, &inLeft, &outPos, &outLeft) == static_cast<std::size_t>(-1)) {
-    // iconv stops at the first character it cannot convert: either one that the code
-    // page lacks, which the user is shown, or bytes that are not UTF-8 at all.
-    const std::string_view rest = utf8.substr(utf8.size() - inLeft);
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::string_view rest = utf8.substr(at);
     const std::size_t length = utf8SequenceLength(rest);
-    if (errno == EILSEQ && length > 0) {
+    if (length == 0) {
+      throw Error(notUtf8Message(optionName));
+    }
+    const std::uint16_t value = cp932::valueOf(codePointOf(rest, length));
+    if (value == cp932::kNotInCodePage) {
       throw Error(notInCodePageMessage(optionName, rest.substr(0, length)));
     }
-    throw Error(notUtf8Message(optionName));
+    if (value < 0x100) {
+      out.push_back(static_cast<char>(value));
+    } else if (value != cp932::kNoBytes) {
+      out.push_back(static_cast<char>(value >> 8));
+      out.push_back(static_cast<char>(value & 0xFF));
+    }
+    at += length;
   }
-  out.resize(out.size() - outLeft);
   return out;
 }
 

@@ -1,5 +1,8 @@
 // Conversion of texts from UTF-8 to the Japanese 8-bit code page (Shift_JIS, as
-// code page 932), the encoding in which pages are written.
+// code page 932), the encoding in which pages are written. It looks each character up
+// in the project's own table (cp932_table.h), so every build writes the same bytes and
+// nothing is opened or loaded to convert: the first conversion of a run can fail only
+// where any other can.
 #pragma once
 
 #include <string>

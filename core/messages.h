@@ -36,7 +36,6 @@ std::string ioErrorMessage(int osError);
 
 // The code-page conversion of the option texts a page writes (code_page.h). optionName
 // is the option as the user knows it: "CHAR", "BGCOLOR", ...
-inline constexpr std::string_view kCodePageUnavailableMessage = "文字コード変換 (UTF-8 から Shift_JIS) が使えません";
 std::string notInCodePageMessage(std::string_view optionName, std::string_view character);
 std::string notUtf8Message(std::string_view optionName);
 

@@ -378,6 +378,28 @@ TEST_F(PageWriterTest, TooManyOpenFiles) {
   EXPECT_EQ(message, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます");
 }
 
+// Nothing a conversion needs is opened on its first use, so the first page of a run
+// with no descriptor left fails for its own file, in the same words as any later one.
+// ctest runs each test in a process of its own: the child's is its run's first page.
+TEST_F(PageWriterTest, TooManyOpenFilesAtTheFirstConversion) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "needs free file descriptors for the sanitizer runtime";
+#endif
+  const std::string message = testing::runInChild([&] {
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    while (dup(0) >= 0) {
+    }
+    try {
+      writeTable(inputFor(source, redThenBlue()));
+    } catch (...) {
+      return failureText().message;
+    }
+    return std::string("no error");
+  });
+  EXPECT_EQ(message, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます.");
+}
+
 // A file-size limit ends the page part way (EFBIG, a code outside the table).
 TEST_F(PageWriterTest, ErrorOutsideTheTableKeepsItsOwnNumberAndTheEarlierPage) {
   const TBitmap picture = coordinates(80, 80);

@@ -1,0 +1,416 @@
+// The web page in both browsers, opened from disk: the same pages as pixtile-convert,
+// byte for byte, the same refusals, the preview, the keyboard, About, the page view
+// and the copy button.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { browserNames, cellsOf, chooseFiles, convert, lastDownload, launch, newFolder, openPage, writeFixtures } from "./browsers.mjs";
+
+const fixtures = writeFixtures();
+
+// Option texts as the user may type them: spaces, nothing, markup, and characters
+// that take two bytes in Shift_JIS (one of them with a second byte that reads as "\").
+const oddOptions = { bgcolor: "#FF8000\" x=<b>&amp;", cellspacing: "", size: " 3 ", "font-size": "+2", char: "表ｱ●<i>" };
+const optionIds = { bgcolor: "ComboBox1", cellspacing: "ComboBox2", size: "ComboBox3", "font-size": "ComboBox4", char: "Edit1" };
+const defaults = { bgcolor: "BLACK", cellspacing: "2", size: "2", "font-size": "1", char: "●" };
+// A test that hangs fails at this bound instead of holding the run.
+const limit = { timeout: 120000 };
+
+async function setOptions(page, options) {
+  await page.evaluate((values) => {
+    for (const [id, value] of Object.entries(values)) {
+      const input = document.getElementById(id);
+      input.value = value;
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+  }, Object.fromEntries(Object.entries(options).map(([name, value]) => [optionIds[name], value])));
+}
+
+async function setMode(page, table) {
+  await page.click(table ? "#RadioButton1" : "#RadioButton2");
+}
+
+async function create(page) {
+  const before = await page.evaluate(() => window.__downloads.length);
+  await page.click("#Button1");
+  await page.waitForFunction((n) => window.__downloads.length > n, { timeout: 10000 }, before);
+  return lastDownload(page);
+}
+
+async function errorBox(page) {
+  return page.evaluate(() => ({
+    open: document.getElementById("ErrorBox").open,
+    message: document.getElementById("ErrorMessage").textContent,
+    explanation: document.getElementById("ErrorExplanation").textContent,
+  }));
+}
+
+// Refused pictures: what the converter prints after the file's name is the message
+// with its ".", then the explanation.
+function badPictures(folder) {
+  const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
+  const v5 = Buffer.from(sample);
+  v5.writeUInt32LE(124, 14);
+  const files = {
+    "short.bmp": Buffer.from("BM\0\0\0"),
+    "text.bmp": Buffer.from("This is a text file, not a picture.\n"),
+    "cut.bmp": sample.subarray(0, 200),
+    "v5.bmp": v5,
+  };
+  return Object.entries(files).map(([name, bytes]) => {
+    const file = path.join(folder, name);
+    fs.writeFileSync(file, bytes);
+    return file;
+  });
+}
+
+for (const name of browserNames) {
+  describe(name, () => {
+    let browser;
+    let page;
+    before(async () => {
+      browser = await launch(name);
+      page = await openPage(browser);
+    });
+    // The browser is closed first: one left running would keep the run from ending.
+    after(async () => {
+      await browser.close();
+      assert.deepEqual(page.errors, []);
+    });
+
+    test("every fixture's pages, in both modes, with the default and odd option texts, are pixtile-convert's", { timeout: 600000 }, async () => {
+      for (const file of fixtures.files) {
+        await chooseFiles(page, [file]);
+        assert.equal((await errorBox(page)).open, false, path.basename(file));
+        for (const table of [true, false]) {
+          for (const options of [defaults, oddOptions]) {
+            await setMode(page, table);
+            await setOptions(page, options);
+            const download = await create(page);
+            const expected = convert(file, { table, options });
+            assert.equal(expected.status, 0, expected.stderr);
+            assert.equal(download.name, path.basename(file) + ".htm");
+            assert.equal(download.type, "text/html; charset=shift_jis");
+            assert.ok(download.bytes.equals(expected.page), `${path.basename(file)} ${table ? "table" : "text"} ${JSON.stringify(options)}`);
+          }
+        }
+      }
+      await setOptions(page, defaults);
+    });
+
+    test("the preview shows the grid's samples, one canvas pixel each", limit, async () => {
+      for (const file of fixtures.files) {
+        await chooseFiles(page, [file]);
+        const cells = cellsOf(convert(file, { table: true }).page);
+        const shown = await page.evaluate(() => {
+          const canvas = document.getElementById("Image1");
+          if (canvas.width === 0 || canvas.height === 0) return { width: canvas.width, height: canvas.height, rows: [] };
+          const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+          const rows = [];
+          for (let y = 0; y < canvas.height; ++y) {
+            const row = [];
+            for (let x = 0; x < canvas.width; ++x) row.push([...data.slice((y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 3)]);
+            rows.push(row);
+          }
+          return { width: canvas.width, height: canvas.height, rows, cssWidth: canvas.getBoundingClientRect().width };
+        });
+        const columns = cells.length > 0 ? cells[0].length : 0;
+        if (shown.width > 0 && shown.height > 0) {
+          assert.deepEqual(shown.rows, cells, path.basename(file));
+          assert.equal(shown.cssWidth, columns);
+        } else {
+          assert.equal(shown.width * shown.height, cells.flat().length, path.basename(file));
+        }
+      }
+    });
+
+    test("a refused picture shows its message and explanation, and the preview stays", limit, async () => {
+      const good = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      await chooseFiles(page, [good]);
+      const shownBefore = await page.$eval("#Image1", (canvas) => canvas.dataset.picture);
+      for (const file of badPictures(newFolder())) {
+        const expected = convert(file);
+        assert.equal(expected.status, 1);
+        await chooseFiles(page, [file]);
+        const box = await errorBox(page);
+        assert.equal(box.open, true, path.basename(file));
+        const said = expected.stderr.trim().slice(`pixtile-convert: ${file}: `.length);
+        assert.equal(box.message + (box.explanation ? " " + box.explanation : ""), said);
+        assert.equal(await page.$eval("#ErrorCaption", (e) => e.textContent), "Pixtile");
+        await page.click("#ErrorOK");
+        assert.equal((await errorBox(page)).open, false);
+        assert.equal(await page.$eval("#Image1", (canvas) => canvas.dataset.picture), shownBefore);
+        // The selected file did not load: the button refuses it rather than write the
+        // picture shown under its name.
+        await page.click("#Button1");
+        const refusal = await errorBox(page);
+        assert.equal(refusal.open, true);
+        assert.ok(refusal.message.includes(path.basename(file)), refusal.message);
+        await page.keyboard.press("Enter");
+        assert.equal((await errorBox(page)).open, false);
+      }
+    });
+
+    test("the keyboard alone chooses a file, changes the options and presses the button", limit, async () => {
+      await page.click("#File1");
+      await page.click("#Exit1");
+      const three = fixtures.files.filter((f) => /rgb24|rgb32/.test(f)).slice(0, 3);
+      await chooseFiles(page, three);
+      const focused = () => page.evaluate(() => document.activeElement.id);
+      await page.focus("#FileListBox1");
+      const loads = await page.$eval("#Image1", (c) => c.dataset.loads);
+      await page.keyboard.press("ArrowDown");
+      await page.waitForFunction((n) => document.getElementById("Image1").dataset.loads !== n, {}, loads);
+      const names = await page.$$eval("#FileListBox1 [role=option]", (items) => items.map((i) => i.textContent));
+      assert.deepEqual(names, three.map((f) => path.basename(f)).sort());
+      const order = [];
+      for (let i = 0; i < 3; ++i) {
+        await page.keyboard.press("Tab");
+        order.push(await focused());
+      }
+      assert.deepEqual(order, ["DirectoryListBox1", "DriveComboBox1", "RadioButton2"]);
+      await page.keyboard.press("ArrowUp");
+      assert.equal(await focused(), "RadioButton1");
+      assert.equal(await page.$eval("#RadioButton1", (r) => r.checked), true);
+      await page.keyboard.press("Tab");
+      assert.equal(await focused(), "Button1");
+      await page.keyboard.press("Tab");
+      assert.equal(await focused(), "ComboBox1");
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("Tab");
+      assert.equal(await focused(), "ComboBox2");
+      await page.keyboard.press("Backspace");
+      await page.keyboard.type("5");
+      for (const id of ["ComboBox3", "ComboBox4", "Edit1"]) {
+        await page.keyboard.press("Tab");
+        assert.equal(await focused(), id);
+      }
+      for (let i = 0; i < 5; ++i) await page.keyboard.down("Shift"), await page.keyboard.press("Tab"), await page.keyboard.up("Shift");
+      assert.equal(await focused(), "Button1");
+      const before = await page.evaluate(() => window.__downloads.length);
+      await page.keyboard.press("Enter");
+      await page.waitForFunction((n) => window.__downloads.length > n, {}, before);
+      const download = await lastDownload(page);
+      const second = [...three].sort((a, b) => path.basename(a).localeCompare(path.basename(b)))[1];
+      const expected = convert(second, { table: true, options: { bgcolor: "BLUE", cellspacing: "5" } });
+      assert.ok(download.bytes.equals(expected.page));
+      assert.equal(download.name, path.basename(second) + ".htm");
+    });
+
+    test("About covers the window, keeps the keys and goes with Esc, a click or its back label", limit, async () => {
+      const shown = () => page.$eval("#Panel3", (p) => !p.hidden && p.getBoundingClientRect().width === 280 && p.getBoundingClientRect().height === 341);
+      await page.focus("#ComboBox1");
+      await page.keyboard.press("F10");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "File1");
+      await page.keyboard.press("ArrowRight");
+      await page.keyboard.press("Enter");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "About1");
+      await page.keyboard.press("Enter");
+      assert.equal(await shown(), true);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "Panel3");
+      await page.keyboard.press("Tab");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "Panel3");
+      await page.keyboard.press("Escape");
+      assert.equal(await page.$eval("#Panel3", (p) => p.hidden), true);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "ComboBox1");
+      for (const target of ["#Panel3", "#Label6"]) {
+        await page.click("#Help1");
+        await page.click("#About1");
+        assert.equal(await shown(), true);
+        await page.click(target);
+        assert.equal(await page.$eval("#Panel3", (p) => p.hidden), true);
+      }
+    });
+
+    test("the page view shows the picture, and a script typed into an option never runs", limit, async () => {
+      const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      await chooseFiles(page, [sample]);
+      await page.click("#RadioButton1");
+      await page.$eval("#ComboBox1", (box) => { box.value = ""; box.focus(); });
+      await page.keyboard.type("WHITE><script>document.documentElement.dataset.ran = 'yes'</script");
+      const src = await page.$eval("#PageView", (view) => view.src);
+      assert.ok(src.startsWith("blob:"), src);
+      let frame;
+      while (!(frame = page.frames().find((f) => f.url() === src))) await new Promise((resolve) => setTimeout(resolve, 100));
+      await frame.waitForFunction(() => document.readyState === "complete" && document.querySelector("td[bgcolor]") !== null, { timeout: 10000 });
+      const inside = await frame.evaluate(() => ({
+        cells: document.querySelectorAll("td[bgcolor]").length,
+        scripts: document.querySelectorAll("script").length,
+        ran: document.documentElement.dataset.ran || null,
+      }));
+      const expected = cellsOf(convert(sample, { table: true }).page).flat().length;
+      assert.equal(inside.cells, expected);
+      assert.equal(inside.scripts, 1);
+      assert.equal(inside.ran, null);
+      assert.equal(await page.$eval("#PageView", (f) => f.getAttribute("sandbox")), "");
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.ran || null), null);
+    });
+
+    test("nothing leaves the page: its policy forbids every request, a page's own included", limit, async () => {
+      const policy = await page.$eval("meta[http-equiv=Content-Security-Policy]", (meta) => meta.content);
+      assert.match(policy, /^default-src 'none'; /);
+      assert.doesNotMatch(policy, /connect-src|https?:|\*/);
+      // A server on this machine that counts what reaches it.
+      let requests = 0;
+      const server = http.createServer((request, response) => { ++requests; response.end(); });
+      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const address = `http://127.0.0.1:${server.address().port}/`;
+      try {
+        const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+        await chooseFiles(page, [sample]);
+        await setOptions(page, { bgcolor: `WHITE background="${address}a"><img src="${address}b"><link rel=stylesheet href="${address}c"` });
+        await page.evaluate((url) => fetch(url).catch(() => null), address + "d");
+        await new Promise((resolve) => setTimeout(resolve, 1500));
+        assert.equal(requests, 0);
+      } finally {
+        server.close();
+        await setOptions(page, defaults);
+      }
+    });
+
+    test("files dropped on the page make a source and the first is chosen", limit, async () => {
+      const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      const loads = await page.$eval("#Image1", (c) => c.dataset.loads);
+      await page.evaluate((bytes) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], "dropped.bmp"));
+        document.getElementById("Panel1").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, fs.readFileSync(sample).toString("base64"));
+      await page.waitForFunction((n) => document.getElementById("Image1").dataset.loads !== n, { timeout: 10000 }, loads);
+      assert.equal(await page.$eval("#Image1", (c) => c.dataset.picture), "dropped.bmp");
+      assert.deepEqual(await page.$$eval("#FileListBox1 [role=option]", (items) => items.map((i) => i.textContent)), ["dropped.bmp"]);
+    });
+
+    test("the copy button puts the page on the clipboard as HTML and as its source", limit, async () => {
+      const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      await chooseFiles(page, [sample]);
+      await setOptions(page, defaults);
+      await page.click("#RadioButton2");
+      if (name === "chromium") {
+        await browser.defaultBrowserContext().overridePermissions("file://", ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]).catch(() => {});
+      }
+      await page.evaluate(() => navigator.clipboard.writeText("").catch(() => {}));
+      await page.click("#CopyPage");
+      // The copy is written in the background: read until it is there.
+      const copied = await page.evaluate(async () => {
+        for (let tries = 0; ; ++tries) {
+          try {
+            const [item] = await navigator.clipboard.read();
+            if (item && item.types.includes("text/html")) {
+              return { types: [...item.types], html: await (await item.getType("text/html")).text(),
+                plain: item.types.includes("text/plain") ? await (await item.getType("text/plain")).text() : "" };
+            }
+          } catch (error) {
+            if (tries > 50) throw error;
+          }
+          if (tries > 50) return { types: [], html: "", plain: "" };
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+      });
+      assert.ok(copied.types.includes("text/html"), copied.types.join());
+      assert.ok(copied.html.includes("<FONT COLOR=") || copied.html.includes("<font color="), copied.html.slice(0, 200));
+      assert.ok(copied.html.includes("●"));
+      assert.ok(copied.plain.startsWith("<HTML><HEAD>"), copied.plain.slice(0, 40));
+    });
+
+    test("every control at its place in the 280 x 341 client area, with an accessible name", limit, async () => {
+      // The window's design: left, top, width, height in the client area.
+      const design = {
+        Bevel1: [8, 8, 265, 137], DirectoryListBox1: [16, 16, 120, 97], DriveComboBox1: [16, 120, 120, 18],
+        FileListBox1: [144, 16, 120, 121], RadioButton1Box: [8, 168, 121, 17], Label1: [24, 192, 70, 11],
+        ComboBox2Box: [104, 184, 33, 19], Label2: [24, 208, 89, 11], ComboBox3Box: [120, 208, 33, 19],
+        RadioButton2Box: [8, 240, 121, 17], Label3: [24, 264, 52, 11], ComboBox4Box: [80, 256, 33, 19],
+        Label4: [24, 280, 28, 11], Edit1: [56, 280, 25, 20], Label5: [24, 304, 50, 11], ComboBox1Box: [80, 304, 65, 19],
+        Button1: [160, 280, 113, 41], Panel1: [168, 160, 97, 97], Panel3: [0, 0, 280, 341],
+      };
+      const placed = await page.evaluate((ids) => {
+        const client = document.getElementById("Client").getBoundingClientRect();
+        const panel = document.getElementById("Panel3");
+        panel.hidden = false;
+        // The layout's boxes: a label's text may be narrowed to fit, its box is not.
+        const places = Object.fromEntries(ids.map((id) => {
+          const e = document.getElementById(id);
+          return [id, [e.offsetLeft, e.offsetTop, e.offsetWidth, e.offsetHeight]];
+        }));
+        panel.hidden = true;
+        return { client: [client.width, client.height], places };
+      }, Object.keys(design));
+      assert.deepEqual(placed, { client: [280, 341], places: design });
+      const names = await page.evaluate(() => Object.fromEntries(
+        ["DriveComboBox1", "DirectoryListBox1", "FileListBox1", "RadioButton1", "RadioButton2", "ComboBox1", "ComboBox2",
+          "ComboBox3", "ComboBox4", "Edit1", "Button1", "Panel1", "Image1", "Panel3", "Label6", "File1", "Exit1", "Help1",
+          "About1", "OpenFiles", "OpenFolder", "PageView", "CopyPage", "ErrorOK"].map((id) => {
+          const element = document.getElementById(id);
+          const label = element.getAttribute("aria-label") || (element.labels && [...element.labels].map((l) => l.textContent).join(" ")) || element.textContent;
+          return [id, label.trim().length > 0];
+        })));
+      assert.deepEqual(Object.entries(names).filter(([, named]) => !named), []);
+    });
+
+    test("English where the browser prefers it, the window's Japanese at the switch, and back", limit, async () => {
+      const texts = () => page.evaluate(() => ["RadioButton1", "RadioButton2", "Button1", "Label6"].map((id) =>
+        (id.startsWith("Radio") ? document.getElementById(id).nextElementSibling : document.getElementById(id)).textContent)
+        .concat([document.getElementById("Memo1").value.split("\n")[0], document.documentElement.lang]));
+      assert.deepEqual(await texts(), ["Show as a table.", "Show as text.", "Create HTML", "Back", "This is free software.", "en"]);
+      await page.click("#LanguageSwitch");
+      assert.deepEqual(await texts(), ["テーブルで表示する。", "テキストで表示する。", "ＨＴＭＬを作成", "戻る", "このソフトはフリーソフトです。", "ja"]);
+      await page.click("#LanguageSwitch");
+      const japanese = await launch(name, "ja");
+      try {
+        const other = await openPage(japanese);
+        assert.equal(await other.$eval("#Button1", (b) => b.textContent), "ＨＴＭＬを作成");
+        assert.equal(await other.title(), "Pixtile ver.1.0");
+      } finally {
+        await japanese.close();
+      }
+    });
+
+    // Firefox's WebDriver BiDi sets files on an input, never a folder.
+    const folderSkip = name === "firefox" && "Firefox's WebDriver BiDi cannot choose a folder in a file input";
+    test("an opened folder is a source: its folders, then its BMP files in the desktop's order", { ...limit, skip: folderSkip }, async () => {
+      const folder = path.join(newFolder(), "Pictures");
+      const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
+      for (const sub of ["Zeta", "alpha", ".hidden"]) fs.mkdirSync(path.join(folder, sub), { recursive: true });
+      for (const name of ["b.BMP", "a.bmp", "A.bmp", "Ä.bmp", "notes.txt", ".hidden.bmp", "alpha/inner.bmp", "Zeta/z.bmp"]) {
+        fs.writeFileSync(path.join(folder, name), sample);
+      }
+      const input = await page.$("#OpenFolder");
+      await input.uploadFile(folder);
+      await page.waitForFunction(() => document.querySelectorAll("#DirectoryListBox1 [role=option]").length > 0);
+      const listed = () => page.evaluate(() => ({
+        folders: [...document.querySelectorAll("#DirectoryListBox1 [role=option]")].map((item) => item.textContent),
+        files: [...document.querySelectorAll("#FileListBox1 [role=option]")].map((item) => item.textContent),
+        selected: document.querySelectorAll("#FileListBox1 [aria-selected=true]").length,
+        drive: document.getElementById("DriveComboBox1").selectedOptions[0].textContent,
+      }));
+      assert.deepEqual(await listed(), { folders: ["Pictures", "alpha", "Zeta"], files: ["A.bmp", "a.bmp", "b.BMP", "Ä.bmp"], selected: 0, drive: "Pictures" });
+      // Opened by the keyboard, as on the desktop: down to the folder, Enter.
+      await page.focus("#DirectoryListBox1");
+      await page.keyboard.press("ArrowDown");
+      await page.keyboard.press("Enter");
+      assert.deepEqual((await listed()).folders, ["Pictures", "alpha"]);
+      assert.deepEqual((await listed()).files, ["inner.bmp"]);
+      await page.click("#FileListBox1 [role=option]");
+      await page.waitForFunction(() => (document.getElementById("Image1").dataset.picture || "") === "Pictures/alpha/inner.bmp");
+      const download = await create(page);
+      assert.equal(download.name, "inner.bmp.htm");
+    });
+
+    test("Exit returns the page to its start", limit, async () => {
+      await page.click("#File1");
+      await page.click("#Exit1");
+      const start = await page.evaluate(() => ({
+        files: document.querySelectorAll("#FileListBox1 [role=option]").length,
+        drives: document.getElementById("DriveComboBox1").options.length,
+        text: document.getElementById("RadioButton2").checked,
+        options: ["ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "Edit1"].map((id) => document.getElementById(id).value),
+        image: [document.getElementById("Image1").width, document.getElementById("Image1").height],
+        frame: (({ left, top, width, height }) => [left, top, width, height])(document.getElementById("Panel2").style),
+      }));
+      assert.deepEqual(start, { files: 0, drives: 0, text: true, options: ["BLACK", "2", "2", "1", "●"], image: [77, 29], frame: ["8px", "32px", "81px", "33px"] });
+    });
+  });
+}

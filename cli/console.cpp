@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "core/messages.h"
+#include "pixtile/version.h"
 
 namespace pixtile::cli {
 namespace {

@@ -19,6 +19,7 @@
 #include "conversion/sampling_grid.h"
 #include "core/error.h"
 #include "core/messages.h"
+#include "pixtile/version.h"
 #include "widgets/application.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_boxes.h"

@@ -1,6 +1,7 @@
 #include "web/web_texts.h"
 
 #include "core/language.h"
+#include "pixtile/version.h"
 
 namespace pixtile::web {
 namespace {

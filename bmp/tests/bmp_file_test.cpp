@@ -10,6 +10,7 @@
 
 #include "core/bmp_error.h"
 #include "bmp/bmp_file.h"
+#include "testing/expect_throw.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -66,12 +67,9 @@ TEST(BmpFileTest, AStreamIsSpooledWhole) {
 TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  try {
-    BmpFile::spool(fds[1], "-");  // the writing end cannot be read
-    ADD_FAILURE() << "the writing end was read";
-  } catch (const BmpError& error) {
-    EXPECT_EQ(error.reason(), BmpReason::cannotOpen);
-    EXPECT_EQ(std::string(error.what()), "ﾌｧｲﾙ - は開けません");
+  // The writing end cannot be read.
+  if (const auto error = EXPECT_THROW_MSG(BmpFile::spool(fds[1], "-"), BmpError, "ﾌｧｲﾙ - は開けません")) {
+    EXPECT_EQ(error->reason(), BmpReason::cannotOpen);
   }
   close(fds[0]);
   close(fds[1]);

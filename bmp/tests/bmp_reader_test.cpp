@@ -20,6 +20,7 @@
 #include "testing/bmp_fixtures.h"
 #include "testing/bmp_load_check.h"
 #include "testing/colours.h"
+#include "testing/expect_throw.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -194,12 +195,8 @@ TEST_P(BadFileTest, FailsWithItsMessageAndReasonAndKeepsThePreviousPicture) {
   const std::string path = dir.file("bad.bmp");
   testing::writeFile(path, GetParam().bytes);
   TBitmap bitmap = previousPicture();
-  try {
-    bitmap.loadFromFile(path);
-    ADD_FAILURE() << "the load succeeded";
-  } catch (const BmpError& error) {
-    EXPECT_EQ(std::string(error.what()), GetParam().message);
-    EXPECT_EQ(error.reason(), GetParam().reason);
+  if (const auto error = EXPECT_THROW_MSG(bitmap.loadFromFile(path), BmpError, GetParam().message)) {
+    EXPECT_EQ(error->reason(), GetParam().reason);
   }
   EXPECT_EQ(bitmap.width(), 2);
   EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
@@ -215,12 +212,8 @@ TEST(BmpReaderTest, FilesThatCannotBeOpenedNameTheirPath) {
                                                      {dir.file("folder.bmp"), BmpReason::notRegularFile}};
   for (const auto& [path, reason] : cases) {
     TBitmap bitmap = previousPicture();
-    try {
-      bitmap.loadFromFile(path);
-      ADD_FAILURE() << path << " loaded";
-    } catch (const BmpError& error) {
-      EXPECT_EQ(std::string(error.what()), "ﾌｧｲﾙ " + path + " は開けません");
-      EXPECT_EQ(error.reason(), reason);
+    if (const auto error = EXPECT_THROW_MSG(bitmap.loadFromFile(path), BmpError, "ﾌｧｲﾙ " + path + " は開けません")) {
+      EXPECT_EQ(error->reason(), reason);
     }
     EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
   }
@@ -298,14 +291,11 @@ TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
   testing::writeFile(path, file);
   BmpReader reader(path);
   std::vector<Colour> picture = testing::unwrittenColours(6);
-  try {
-    reader.readRowsInto([&](std::int32_t y) { return picture.data() + 2 * y; });
-    ADD_FAILURE() << "the cut stream was read";
-  } catch (const BmpError& error) {
-    EXPECT_EQ(std::string(error.what()), kCutShort);
-    EXPECT_EQ(error.reason(), BmpReason::rleStreamCut);
-    EXPECT_EQ(error.facts().endsAt, file.size());
-    EXPECT_EQ(error.facts().expected, file.size() + 2);  // the next code's two bytes
+  if (const auto error = EXPECT_THROW_MSG(
+          reader.readRowsInto([&](std::int32_t y) { return picture.data() + 2 * y; }), BmpError, kCutShort)) {
+    EXPECT_EQ(error->reason(), BmpReason::rleStreamCut);
+    EXPECT_EQ(error->facts().endsAt, file.size());
+    EXPECT_EQ(error->facts().expected, file.size() + 2);  // the next code's two bytes
   }
   // The bottom row whole, the middle row as far as its one pixel, the rest of it
   // palette entry 0.
@@ -324,14 +314,11 @@ TEST(BmpReaderTest, AFileThatShrinksWhileOpenIsCutShort) {
   BmpReader reader(path);
   std::filesystem::resize_file(path, 54 + 16);
   std::vector<Colour> row(4);
-  try {
-    reader.readRowsInto([&](std::int32_t) { return row.data(); });
-    ADD_FAILURE() << "the shrunk file was read";
-  } catch (const BmpError& error) {
-    EXPECT_EQ(std::string(error.what()), kCutShort);
-    EXPECT_EQ(error.reason(), BmpReason::fileShrank);
-    EXPECT_EQ(error.facts().endsAt, 54u + 16);
-    EXPECT_EQ(error.facts().expected, file.size());
+  if (const auto error =
+          EXPECT_THROW_MSG(reader.readRowsInto([&](std::int32_t) { return row.data(); }), BmpError, kCutShort)) {
+    EXPECT_EQ(error->reason(), BmpReason::fileShrank);
+    EXPECT_EQ(error->facts().endsAt, 54u + 16);
+    EXPECT_EQ(error->facts().expected, file.size());
   }
 }
 
@@ -432,12 +419,7 @@ TEST(BmpReaderTest, AHugePictureIsSampledButRefusedByTheBitmap) {
   }
 
   TBitmap bitmap = previousPicture();
-  try {
-    bitmap.loadFromFile(path);
-    ADD_FAILURE() << "the huge picture loaded";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "画像が大きすぎます (30000 × 20000)");
-  }
+  EXPECT_THROW_MSG(bitmap.loadFromFile(path), Error, "画像が大きすぎます (30000 × 20000)");
   EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
 
   BmpReader reader(path, kNoPictureLimit);
@@ -476,14 +458,10 @@ TEST(BmpReaderTest, APicturePastTheLimitIsRefusedByEveryReaderAlike) {
       },
   };
   for (const auto& read : readers) {
-    try {
-      read();
-      ADD_FAILURE() << "the picture was taken";
-    } catch (const BmpError& error) {
-      EXPECT_EQ(std::string(error.what()), "画像が大きすぎます (16385 × 16385)");
-      EXPECT_EQ(error.reason(), BmpReason::pictureTooLarge);
-      EXPECT_EQ(error.facts().neededBytes, needed);
-      EXPECT_EQ(error.facts().limitBytes, BmpLimits{}.pictureBytes);
+    if (const auto error = EXPECT_THROW_MSG(read(), BmpError, "画像が大きすぎます (16385 × 16385)")) {
+      EXPECT_EQ(error->reason(), BmpReason::pictureTooLarge);
+      EXPECT_EQ(error->facts().neededBytes, needed);
+      EXPECT_EQ(error->facts().limitBytes, BmpLimits{}.pictureBytes);
     }
   }
   BmpReader reader(path, {.pictureBytes = needed});
@@ -501,13 +479,9 @@ TEST(BmpReaderTest, ARowTooWideToDecodeIsRefused) {
   const std::string headers = bmpFile(format, "");
   testing::writeFile(path, headers);
   std::filesystem::resize_file(path, headers.size() + (static_cast<std::uint64_t>(width) + 31) / 32 * 4);
-  try {
-    BmpReader reader(path);
-    ADD_FAILURE() << "the reader took the row";
-  } catch (const BmpError& error) {
-    EXPECT_EQ(std::string(error.what()), "画像が大きすぎます (268435457 × 1)");
-    EXPECT_EQ(error.reason(), BmpReason::rowTooWide);
-    EXPECT_EQ(error.facts().neededBytes, (std::uint64_t{1} << 30) + 4);
+  if (const auto error = EXPECT_THROW_MSG(BmpReader reader(path), BmpError, "画像が大きすぎます (268435457 × 1)")) {
+    EXPECT_EQ(error->reason(), BmpReason::rowTooWide);
+    EXPECT_EQ(error->facts().neededBytes, (std::uint64_t{1} << 30) + 4);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/command_line.h"
+#include "testing/expect_throw.h"
 
 namespace pixtile::cli {
 namespace {
@@ -87,13 +88,8 @@ TEST(CommandLineTest, UsageErrorSaysWhatWasWrong) {
       {{"--table", "--size", "😀", "-o", "-", "a.bmp"}, "TD HEIGHT/WIDTH の「😀」は Shift_JIS で書けない文字です"},
   };
   for (const auto& [arguments, what] : cases) {
-    const std::string shown = ::testing::PrintToString(arguments);
-    try {
-      parseCommandLine(arguments);
-      ADD_FAILURE() << shown << " was taken";
-    } catch (const UsageError& error) {
-      EXPECT_EQ(error.what(), what) << shown;
-    }
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    EXPECT_THROW_MSG(parseCommandLine(arguments), UsageError, what);
   }
   // Only the texts the page uses are checked: a table page has no CHAR.
   EXPECT_EQ(parseCommandLine({"--table", "--char", "😀", "a.bmp"}).options.character, "😀");

@@ -14,6 +14,7 @@
 #include "core/error.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
+#include "testing/expect_throw.h"
 #include "testing/test_support.h"
 
 namespace pixtile::cli {
@@ -328,12 +329,7 @@ TEST_F(ConverterTest, RefusesAPictureTooLargeForTheWindowAsTheWindowDoes) {
   std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
 
   TBitmap window;
-  try {
-    window.loadFromFile(path.string());
-    ADD_FAILURE() << "the window took the picture";
-  } catch (const Error& error) {
-    EXPECT_EQ(std::string(error.what()), "画像が大きすぎます (16385 × 16385)");
-  }
+  EXPECT_THROW_MSG(window.loadFromFile(path.string()), Error, "画像が大きすぎます (16385 × 16385)");
   const ConverterRun result = run({"--table", "big.bmp"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err,

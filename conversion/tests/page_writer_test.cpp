@@ -13,6 +13,7 @@
 #include "conversion/page_writer.h"
 #include "core/error.h"
 #include "conversion/tests/test_pictures.h"
+#include "testing/expect_throw.h"
 #include "testing/test_support.h"
 
 namespace pixtile::conversion {
@@ -207,20 +208,10 @@ TEST_F(PageWriterTest, TextThatShiftJisCannotHoldIsRefusedBeforeTheFileIsTouched
   testing::writeFile(page, "previous page");
   Conversion input = inputFor(source, redThenBlue());
   input.options.character = "😀";
-  try {
-    writeText(input);
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_STREQ(error.what(), "CHAR の「😀」は Shift_JIS で書けない文字です");
-  }
+  EXPECT_THROW_MSG(writeText(input), Error, "CHAR の「😀」は Shift_JIS で書けない文字です");
   input.options.character = "●";
   input.options.cellSize = "\xFF";
-  try {
-    writeTable(input);
-    FAIL() << "no error";
-  } catch (const Error& error) {
-    EXPECT_STREQ(error.what(), "TD HEIGHT/WIDTH の文字が正しい UTF-8 ではありません");
-  }
+  EXPECT_THROW_MSG(writeTable(input), Error, "TD HEIGHT/WIDTH の文字が正しい UTF-8 ではありません");
   EXPECT_EQ(readFile(page), "previous page");
 }
 
@@ -301,21 +292,12 @@ TEST_F(PageWriterTest, OfTwoWritersAtOnceOnePageStandsWhole) {
 
 // The page cannot be written: each real fault gives its own message. The tests run as
 // root in CI, so permissions cannot be the fault.
-std::string failureMessage(const std::function<void()>& convert) {
-  try {
-    convert();
-  } catch (const IoError& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 const std::string kEarlierPage = "an earlier page, which a failed conversion must leave as it is";
 
 // What a failed conversion left in dir: its message, whether the earlier page is as it
 // was, and every name in the folder (a temporary file left behind would show).
 std::string afterFailure(const TempDir& dir, const std::string& page, const std::function<void()>& convert) {
-  std::string outcome = failureMessage(convert);
+  std::string outcome = testing::whatThrown<IoError>(convert);
   outcome += readFile(page) == kEarlierPage ? "; earlier page kept;" : "; earlier page changed;";
   for (const auto& name : testing::namesIn(dir.path())) {
     outcome += " " + name;
@@ -325,13 +307,13 @@ std::string afterFailure(const TempDir& dir, const std::string& page, const std:
 
 TEST_F(PageWriterTest, MissingFolderIsAnInvalidFileName) {
   const Conversion input = inputFor(dir.file("missing/SAMPLE.BMP"), redThenBlue());
-  EXPECT_EQ(failureMessage([&] { writeTable(input); }), "不正なﾌｧｲﾙ名です");
+  EXPECT_EQ(testing::whatThrown<IoError>([&] { writeTable(input); }), "不正なﾌｧｲﾙ名です");
 }
 
 TEST_F(PageWriterTest, FolderWhereThePageWouldGoIsAccessDenied) {
   std::filesystem::create_directory(pagePathFor(source));
   const Conversion input = inputFor(source, redThenBlue());
-  EXPECT_EQ(failureMessage([&] { writeText(input); }), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+  EXPECT_EQ(testing::whatThrown<IoError>([&] { writeText(input); }), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
 }
 
 // A real full disk: a small file system of the test's own (tmpfs, mounted in a private
@@ -391,7 +373,7 @@ TEST_F(PageWriterTest, TooManyOpenFiles) {
     setrlimit(RLIMIT_NOFILE, &limit);
     while (dup(0) >= 0) {
     }
-    return failureMessage([&] { writeTable(inputFor(source, redThenBlue())); });
+    return testing::whatThrown<IoError>([&] { writeTable(inputFor(source, redThenBlue())); });
   });
   EXPECT_EQ(message, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます");
 }

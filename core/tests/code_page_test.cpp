@@ -6,6 +6,7 @@
 #include "core/code_page.h"
 #include "core/error.h"
 #include "core/messages.h"
+#include "testing/expect_throw.h"
 
 namespace pixtile {
 namespace {
@@ -34,12 +35,8 @@ TEST(CodePageTest, RefusesWhatShiftJisCannotHoldNamingTheOption) {
       {"\xED\xA0\x80", "CHAR の文字が正しい UTF-8 ではありません"},  // a surrogate
   };
   for (const auto& [utf8, message] : cases) {
-    try {
-      toShiftJis(utf8, "CHAR");
-      ADD_FAILURE() << "no error for " << utf8;
-    } catch (const Error& error) {
-      EXPECT_EQ(error.what(), message);
-    }
+    SCOPED_TRACE(utf8);
+    EXPECT_THROW_MSG(toShiftJis(utf8, "CHAR"), Error, message);
   }
 }
 

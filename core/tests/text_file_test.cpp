@@ -15,6 +15,7 @@
 
 #include "core/error.h"
 #include "core/text_file.h"
+#include "testing/expect_throw.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -149,15 +150,6 @@ TEST(TextFileWriterTest, KeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(seen.st_uid, geteuid());
 }
 
-std::string failureOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const IoError& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 // Renaming over a file asks only the folder's permission; a file the user may not
 // write is refused all the same, and stays as it was. As root the writer runs as
 // nobody, in a folder of nobody's.
@@ -174,7 +166,7 @@ TEST(TextFileWriterTest, FileTheUserMayNotWriteIsRefused) {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
       return std::string("cannot become nobody");
     }
-    return failureOf([&] { replaceWith(path, "new page"); });
+    return testing::whatThrown<IoError>([&] { replaceWith(path, "new page"); });
   });
   EXPECT_EQ(message, "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
   EXPECT_EQ(testing::readFile(path), "earlier page");
@@ -211,7 +203,7 @@ TEST(TextFileWriterTest, NothingButAFileOrALinkIsOpened) {
     ASSERT_EQ(lstat(path.c_str(), &before), 0);
     const std::string message = testing::runInChild([&] {
       alarm(10);
-      return failureOf([&] { replaceWith(path, "new page"); });
+      return testing::whatThrown<IoError>([&] { replaceWith(path, "new page"); });
     });
     EXPECT_EQ(message, "ﾌｧｲﾙへのｱｸｾｽが拒否されました") << kind;
     struct stat after {};

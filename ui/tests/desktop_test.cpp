@@ -24,6 +24,7 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
+#include "pixtile/version.h"
 #include "widgets/drives.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"

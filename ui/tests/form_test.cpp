@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 
+#include "pixtile/version.h"
 #include "widgets/file_controls.h"
 #include "widgets/image.h"
 #include "widgets/panels.h"

@@ -15,7 +15,7 @@ import puppeteer from "puppeteer-core";
 const here = path.dirname(new URL(import.meta.url).pathname);
 const top = path.resolve(here, "..", "..");
 
-export const pagePath = process.env.PIXTILE_WEB_PAGE || path.join(top, "build", "web", "index.html");
+export const pagePath = process.env.PIXTILE_WEB_PAGE || path.join(top, "build-web", "index.html");
 export const converter = process.env.PIXTILE_CONVERT || path.join(top, "build", "cli", "pixtile-convert");
 const seedWriter = process.env.PIXTILE_SEED_WRITER || path.join(top, "build", "fuzz", "bmp_seed_writer");
 

@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "core/messages.h"
+#include "core/quoted_name.h"
 #include "pixtile/version.h"
 
 namespace pixtile::cli {
@@ -12,6 +13,11 @@ constexpr std::string_view kStandardOutputName = "標準出力";
 
 // Moves to the start of the terminal's line and clears it.
 constexpr std::string_view kClearLine = "\r\033[K";
+
+// The message as the converter prints it, its file's name quoted.
+const std::string& messageOf(const FailureText& failure) {
+  return failure.quotedMessage.empty() ? failure.message : failure.quotedMessage;
+}
 
 }  // namespace
 
@@ -33,12 +39,18 @@ void Console::pictureFailure(std::string_view file, const FailureText& failure) 
 }
 
 void Console::pageFailure(const std::optional<std::string>& page, const FailureText& failure) {
-  failureLine(page ? std::string_view(*page) : kStandardOutputName, failure);
+  if (page) {
+    failureLine(*page, failure);
+    return;
+  }
+  clearProgress();
+  err_ << kProgram << ": " << kStandardOutputName << ": " << messageOf(failure)
+       << (failure.explanation.empty() ? "" : " ") << failure.explanation << "\n";
 }
 
 void Console::failure(const FailureText& failure) {
   clearProgress();
-  err_ << kProgram << ": " << failure.message << (failure.explanation.empty() ? "" : " ") << failure.explanation
+  err_ << kProgram << ": " << messageOf(failure) << (failure.explanation.empty() ? "" : " ") << failure.explanation
        << "\n";
 }
 
@@ -49,14 +61,14 @@ void Console::outOfMemory() {
 
 void Console::failureLine(std::string_view name, const FailureText& failure) {
   clearProgress();
-  err_ << kProgram << ": " << name << ": " << failure.message << (failure.explanation.empty() ? "" : " ")
+  err_ << kProgram << ": " << quotedName(name) << ": " << messageOf(failure) << (failure.explanation.empty() ? "" : " ")
        << failure.explanation << "\n";
 }
 
 void Console::progress(std::size_t done, std::size_t total, std::string_view file) {
   if (total > kProgressThreshold && errorIsTerminal_) {
     progressShown_ = true;
-    err_ << kClearLine << done << "/" << total << " " << file << std::flush;
+    err_ << kClearLine << done << "/" << total << " " << quotedName(file) << std::flush;
   }
 }
 

@@ -52,8 +52,12 @@ enum class BmpReason {
   rowTooWide,       // one decoded row would pass the readers' row limit
   pictureTooLarge,  // the decoded picture would pass the readers' picture limit
   // the message of the failed write (osError): the picture on standard input could not
-  // be kept in a temporary file
+  // be kept in a temporary file in folder
   spoolFailed,
+  // messages of their own, naming folder: no temporary file can be made there
+  // (osError), and standard input that is a folder
+  temporaryFolderUnusable,
+  standardInputFolder,
 };
 
 // What the reader knew when it refused a file. Header words not read yet are zero.
@@ -75,6 +79,7 @@ struct BmpFacts {
   std::uint64_t neededBytes = 0;
   std::uint64_t limitBytes = 0;
   int osError = 0;  // the system's error; EISDIR for a folder that was given as a file
+  std::string folder{};  // the temporary folder, or the folder standard input is
 };
 
 class BmpError : public Error {
@@ -90,6 +95,7 @@ public:
   // The reason in Japanese, one or two sentences that end with "。", and how to make a
   // file the reader takes where there is a way.
   std::string explanation() const override;
+  std::string messageNaming(std::string_view shownPath) const override;
 
 private:
   BmpReason reason_;

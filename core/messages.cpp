@@ -1,10 +1,13 @@
 #include "core/messages.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "core/bmp_error.h"
 #include "core/bmp_format.h"
+#include "core/language.h"
+#include "core/quoted_name.h"
 
 namespace pixtile {
 namespace {
@@ -146,6 +149,31 @@ std::string notUtf8Message(std::string_view optionName) {
   return std::string(optionName) + " の文字が正しい UTF-8 ではありません";
 }
 
+std::string_view standardOutputClosedMessage() { return inLanguage("標準出力が閉じています", "standard output is closed"); }
+
+std::string temporaryFolderMessage(int osError, std::string_view folder) {
+  const std::string named = quotedName(folder);
+  switch (osError) {
+    case ENOENT:
+      return std::string(inLanguage("一時フォルダー ", "temporary folder ")) + named +
+             std::string(inLanguage(" がありません", " does not exist"));
+    case ENOTDIR:
+      return std::string(inLanguage("一時フォルダー ", "temporary folder ")) + named +
+             std::string(inLanguage(" はフォルダーではありません", " is not a folder"));
+    case EEXIST:
+      return std::string(inLanguage("一時フォルダー ", "no free temporary file name in folder ")) + named +
+             std::string(inLanguage(" に空いている一時ファイル名がありません", ""));
+    default:
+      return std::string(inLanguage("一時フォルダー ", "cannot make a temporary file in folder ")) + named +
+             std::string(inLanguage(" に一時ファイルを作れません", ""));
+  }
+}
+
+std::string standardInputFolderMessage(std::string_view folder) {
+  return std::string(inLanguage("標準入力がフォルダー ", "standard input is the folder ")) + quotedName(folder) +
+         std::string(inLanguage(" です", ""));
+}
+
 std::string notLoadedMessage(std::string_view path) {
   return "ﾌｧｲﾙ " + std::string(path) + " の画像を読み込めなかったので、HTMLを作成できません";
 }
@@ -157,6 +185,10 @@ std::string bmpMessage(BmpReason reason, const BmpFacts& facts) {
       return cannotOpenMessage(facts.path);
     case BmpReason::spoolFailed:
       return ioErrorMessage(facts.osError);
+    case BmpReason::temporaryFolderUnusable:
+      return temporaryFolderMessage(facts.osError, facts.folder);
+    case BmpReason::standardInputFolder:
+      return standardInputFolderMessage(facts.folder);
     case BmpReason::fileHeaderCut:
     case BmpReason::bitmapHeaderCut:
     case BmpReason::masksCut:
@@ -257,7 +289,20 @@ std::string bmpExplanation(BmpReason reason, const BmpFacts& facts) {
       return "画素に " + std::to_string(f.neededBytes) + " バイト要り、ウィンドウが持てる " + std::to_string(f.limitBytes) +
              " バイトを超えます。";
     case BmpReason::spoolFailed:
-      return "標準入力の絵を一時ファイル (TMPDIR、なければ /tmp) に置けませんでした。";
+      return std::string(inLanguage("標準入力の絵を一時フォルダー ", "the picture on standard input could not be kept in "
+                                                                  "temporary folder ")) +
+             quotedName(f.folder) + std::string(inLanguage(" に置けませんでした (", " (")) + std::strerror(f.osError) +
+             std::string(inLanguage(")。", ")"));
+    case BmpReason::temporaryFolderUnusable:
+      return std::string(inLanguage("標準入力の絵は一時ファイルにして読みます (", "a picture on standard input is kept in a "
+                                                                          "temporary file to be read (")) +
+             std::strerror(f.osError) +
+             std::string(inLanguage(")。TMPDIR に書き込めるフォルダーを指定してください。",
+                                    "); set TMPDIR to a folder you may write in"));
+    case BmpReason::standardInputFolder:
+      return std::string(inLanguage("FILE の - は標準入力から絵を読みます。絵のファイルを < でつないでください。",
+                                    "a FILE of - reads the picture from standard input; redirect a picture file to "
+                                    "it with <"));
   }
   return {};
 }

@@ -84,13 +84,17 @@ TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
       try {
         BmpFile::spool(pipe.readingEnd(), "-");
       } catch (const BmpError& error) {
-        return std::string(error.reason() == BmpReason::spoolFailed ? "spool: " : "other: ") + error.what();
+        const BmpReason reason = error.reason();
+        return std::string(reason == BmpReason::spoolFailed               ? "spool: "
+                           : reason == BmpReason::temporaryFolderUnusable ? "folder: "
+                                                                          : "other: ") +
+               error.what();
       }
       return std::string("spooled");
     });
   };
   const std::string missing = dir.file("missing");
-  EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }), "spool: 不正なﾌｧｲﾙ名です");
+  EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }), "folder: 一時フォルダー " + missing + " がありません");
   EXPECT_EQ(spoolIn([] {
               // The write beyond the limit fails with EFBIG instead of ending the process.
               std::signal(SIGXFSZ, SIG_IGN);

@@ -39,8 +39,8 @@ void readAll(int outFd, int errFd, ConverterRun& run) {
 
 }  // namespace
 
-ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                          ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput) {
+ConverterRun runCommand(const std::filesystem::path& folder, const std::vector<std::string>& argv, int inputFd,
+                        const std::map<std::string, std::string>& variables, ErrorOutput errorOutput) {
   int outPipe[2];
   int errFds[2];  // reading end, writing end
   if (pipe2(outPipe, O_CLOEXEC) != 0) {
@@ -56,6 +56,31 @@ ConverterRun runConverter(const std::filesystem::path& folder, const std::vector
     throw std::runtime_error("cannot make a pipe");
   }
 
+  testing::ChildProcess child(
+      argv, {.folder = folder, .variables = variables, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inputFd});
+  close(outPipe[1]);
+  close(errFds[1]);
+
+  ConverterRun run;
+  readAll(outPipe[0], errFds[0], run);
+  const std::optional<int> status = child.wait(std::chrono::seconds(60));
+  if (!status) {
+    throw std::runtime_error("pixtile-convert did not end within a minute");
+  }
+  run.exitStatus = *status;
+  run.peakKib = child.usage().ru_maxrss;
+  return run;
+}
+
+ConverterRun runConverterOn(const std::filesystem::path& folder, const std::vector<std::string>& arguments, int inputFd,
+                            const std::map<std::string, std::string>& variables, ErrorOutput errorOutput) {
+  std::vector<std::string> argv = {PIXTILE_CONVERT};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return runCommand(folder, argv, inputFd, variables, errorOutput);
+}
+
+ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                          ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput) {
   // cat feeds the pipe, so that the converter reads a stream of unknown length that
   // ends when the writer closes it.
   int inPipe[2] = {-1, -1};
@@ -68,25 +93,10 @@ ConverterRun runConverter(const std::filesystem::path& folder, const std::vector
                    testing::ChildOptions{.folder = {}, .variables = {}, .outputFd = inPipe[1], .errorFd = -1});
     close(inPipe[1]);
   }
-
-  std::vector<std::string> argv = {PIXTILE_CONVERT};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  testing::ChildProcess child(
-      argv, {.folder = folder, .variables = {}, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inPipe[0]});
-  close(outPipe[1]);
-  close(errFds[1]);
+  ConverterRun run = runConverterOn(folder, arguments, inPipe[0], {}, errorOutput);
   if (standardInput) {
     close(inPipe[0]);
   }
-
-  ConverterRun run;
-  readAll(outPipe[0], errFds[0], run);
-  const std::optional<int> status = child.wait(std::chrono::seconds(60));
-  if (!status) {
-    throw std::runtime_error("pixtile-convert did not end within a minute");
-  }
-  run.exitStatus = *status;
-  run.peakKib = child.usage().ru_maxrss;
   return run;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,5 +25,16 @@ enum class ErrorOutput { pipe, terminal };
 ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                           ErrorOutput errorOutput = ErrorOutput::pipe,
                           const std::optional<std::filesystem::path>& standardInput = std::nullopt);
+
+// The same with standard input on the test's descriptor inputFd (-1: /dev/null) and
+// variables added to the environment.
+ConverterRun runConverterOn(const std::filesystem::path& folder, const std::vector<std::string>& arguments, int inputFd,
+                            const std::map<std::string, std::string>& variables = {},
+                            ErrorOutput errorOutput = ErrorOutput::pipe);
+
+// Any command run so, argv[0] found on PATH: a shell that starts the converter with a
+// standard stream closed, say (the converter is $0 of `sh -c`).
+ConverterRun runCommand(const std::filesystem::path& folder, const std::vector<std::string>& argv, int inputFd,
+                        const std::map<std::string, std::string>& variables, ErrorOutput errorOutput);
 
 }  // namespace pixtile::cli

@@ -15,6 +15,7 @@
 #include "widgets/drives.h"
 #include "widgets/edit_boxes.h"
 #include "widgets/file_names.h"
+#include "widgets/name_mask.h"
 
 namespace pixtile {
 namespace {
@@ -30,24 +31,10 @@ struct Entry {
   std::string name;
 };
 
-// The entries of a folder that pass `keep`, hidden ones left out, in the order the
-// lists show them: by the shown name without regard to case, then with it, then by the
-// bytes, so that names that differ only there keep a fixed order. A folder that cannot
-// be read has none.
-template <typename Keep>
-std::vector<Entry> sortedEntries(const std::string& folder, Keep keep) {
-  std::vector<Entry> entries;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (name.starts_with('.')) {
-      continue;
-    }
-    QString shown = shownFileName(name);
-    if (keep(*it, shown)) {
-      entries.push_back({std::move(shown), std::move(name)});
-    }
-  }
+// Entries with their shown names, in the order the lists show them: by the shown name
+// without regard to case, then with it, then by the bytes, so that names that differ
+// only there keep a fixed order.
+std::vector<Entry> sorted(std::vector<Entry> entries) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     const int folded = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
     if (folded != 0) {
@@ -57,6 +44,15 @@ std::vector<Entry> sortedEntries(const std::string& folder, Keep keep) {
     return exact != 0 ? exact < 0 : a.name < b.name;
   });
   return entries;
+}
+
+std::vector<Entry> shownSorted(const std::vector<std::string>& names) {
+  std::vector<Entry> entries;
+  entries.reserve(names.size());
+  for (const std::string& name : names) {
+    entries.push_back({shownFileName(name), name});
+  }
+  return sorted(std::move(entries));
 }
 
 // The path made absolute against the current folder, with "." and ".." steps and
@@ -159,6 +155,26 @@ void setUpList(QListWidget& list, int itemHeight) {
 
 }  // namespace
 
+FolderEntries readFolder(const std::string& folder) {
+  FolderEntries entries;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with('.')) {
+      continue;
+    }
+    // A link counts as what it leads to; the entry's type, which the folder gives,
+    // spares a look at each file.
+    std::error_code ignored;
+    if (it->is_directory(ignored)) {
+      entries.folders.push_back(std::move(name));
+    } else if (it->is_regular_file(ignored)) {
+      entries.files.push_back(std::move(name));
+    }
+  }
+  return entries;
+}
+
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
   const QStringList roots = driveRoots(mountedFileSystems());
   for (const QString& root : roots) {
@@ -199,12 +215,9 @@ void TDirectoryListBox::showFolder(const std::string& path) {
       break;
     }
   }
-  // A link counts as what it leads to: a link to a folder is listed, one to a device,
-  // a pipe or nothing is not.
-  const std::vector<Entry> subfolders = sortedEntries(directory_, [](const auto& entry, const QString&) {
-    std::error_code ignored;
-    return entry.is_directory(ignored);
-  });
+  // A link to a folder is listed, one to a device, a pipe or nothing is not.
+  entries_ = readFolder(directory_);
+  const std::vector<Entry> subfolders = shownSorted(entries_.folders);
 
   clear();
   const auto add = [this](const QString& text, const std::string& folder, std::size_t level, const QIcon& glyph) {
@@ -245,10 +258,20 @@ void TDirectoryListBox::openItem(const QListWidgetItem* item) {
   setDirectory(folder);
 }
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+TFileListBox::TFileListBox(QWidget* parent, const QString& mask) : QListWidget(parent), mask_(mask) {
   setUpList(*this, kFileItemHeight);
-  directory_ = currentFolder();
-  list();
+  setDirectory(currentFolder());
+  connectClicks();
+}
+
+TFileListBox::TFileListBox(QWidget* parent, const QString& mask, const TDirectoryListBox& folders)
+    : QListWidget(parent), mask_(mask) {
+  setUpList(*this, kFileItemHeight);
+  setDirectory(folders.directory(), folders.entries());
+  connectClicks();
+}
+
+void TFileListBox::connectClicks() {
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     // Emptying the list for another folder also changes the selection; only a
     // selected file is a click.
@@ -281,6 +304,13 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
 
 void TFileListBox::setDirectory(const std::string& path) {
   directory_ = absoluteClean(path);
+  files_ = readFolder(directory_).files;
+  list();
+}
+
+void TFileListBox::setDirectory(const std::string& path, const FolderEntries& entries) {
+  directory_ = absoluteClean(path);
+  files_ = entries.files;
   list();
 }
 
@@ -298,15 +328,19 @@ std::string TFileListBox::fileName() const {
 }
 
 void TFileListBox::list() {
-  // Read with the file system's own bytes: Qt's listing leaves out names that are not
-  // UTF-8, and its names could not open those files again. A link counts as what it
-  // leads to.
-  const std::vector<Entry> entries = sortedEntries(directory_, [this](const auto& entry, const QString& shown) {
-    std::error_code ignored;
-    return entry.is_regular_file(ignored) && QDir::match(mask_, shown);
-  });
+  // Names in the file system's own bytes: Qt's listing leaves out names that are not
+  // UTF-8, and its names could not open those files again.
+  const NameMask mask(mask_);
+  std::vector<Entry> matching;
+  for (const std::string& name : files_) {
+    QString shown = shownFileName(name);
+    if (mask.matches(shown)) {
+      matching.push_back({std::move(shown), name});
+    }
+  }
+  matching = sorted(std::move(matching));
   clear();
-  for (const Entry& entry : entries) {
+  for (const Entry& entry : matching) {
     auto* item = new QListWidgetItem(entry.shown, this);
     item->setData(kNameRole, QByteArray::fromStdString(entry.name));
   }

@@ -17,11 +17,23 @@
 #include <QListWidget>
 #include <QString>
 #include <string>
+#include <vector>
 
 class QKeyEvent;
 class QMouseEvent;
 
 namespace pixtile {
+
+// What a folder holds that the lists show, read once: its subfolders and its files
+// (regular files, or links to either), hidden ones left out, by their names in the
+// file system's own bytes, in the folder's order. A folder that cannot be read holds
+// nothing.
+struct FolderEntries {
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+};
+
+FolderEntries readFolder(const std::string& folder);
 
 class TDriveComboBox : public QComboBox {
   Q_OBJECT
@@ -54,6 +66,8 @@ public:
   explicit TDirectoryListBox(QWidget* parent = nullptr);
 
   const std::string& directory() const { return directory_; }
+  // The current folder as it was read to be shown, for the file list to take.
+  const FolderEntries& entries() const { return entries_; }
 
   // Shows the folder and raises directoryChanged. The list reads: the root and every
   // folder down to this one, each indented one step more and drawn open, this one
@@ -79,6 +93,7 @@ private:
   void openItem(const QListWidgetItem* item);
 
   std::string directory_;
+  FolderEntries entries_;
   QIcon openFolder_;
   QIcon closedFolder_;
 };
@@ -91,8 +106,10 @@ public:
   // item's text is that name as well as it can be shown.
   static constexpr int kNameRole = Qt::UserRole;
 
-  // Lists the current folder's files.
-  explicit TFileListBox(QWidget* parent = nullptr);
+  // Lists the current folder's files that match the mask.
+  explicit TFileListBox(QWidget* parent = nullptr, const QString& mask = QStringLiteral("*"));
+  // Lists the folder the directory list shows, as it read it, not read again.
+  TFileListBox(QWidget* parent, const QString& mask, const TDirectoryListBox& folders);
 
   const std::string& directory() const { return directory_; }
 
@@ -101,9 +118,12 @@ public:
   // fileClicked. A name need not be UTF-8: it shows as UTF-8 where it is, as Shift_JIS
   // where that reads it, and with stand-ins for what neither reads.
   void setDirectory(const std::string& path);
+  // The same for a folder already read (TDirectoryListBox::entries), not read again.
+  void setDirectory(const std::string& path, const FolderEntries& entries);
 
   // A wildcard pattern such as "*.bmp", matched without regard to case against the
-  // names as shown; "*" at first.
+  // names as shown (name_mask.h); "*" unless the constructor was given another.
+  // Setting it lists the folder's files again as they were read.
   QString mask() const { return mask_; }
   void setMask(const QString& mask);
 
@@ -123,6 +143,7 @@ protected:
                                                        const QEvent* event) const override;
 
 private:
+  void connectClicks();
   void list();
 
   // Whether the mouse press now under way has selected a file, which raised
@@ -130,7 +151,8 @@ private:
   bool selectedByPress_ = false;
 
   std::string directory_;
-  QString mask_ = QStringLiteral("*");
+  std::vector<std::string> files_;  // the folder's files as read
+  QString mask_;
 };
 
 }  // namespace pixtile

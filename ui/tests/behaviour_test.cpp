@@ -203,7 +203,9 @@ protected:
   bool cursorAtError_ = false;
 };
 
-// How often folders are opened to be read, as the system tells it (inotify).
+// How often folders are opened to be read, as the system tells it (inotify). Their
+// closings are watched too, so that the system, which folds an event into the same one
+// before it when neither has been read, cannot fold one opening into another.
 class FolderReads {
 public:
   FolderReads() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
@@ -211,7 +213,7 @@ public:
   FolderReads(const FolderReads&) = delete;
   FolderReads& operator=(const FolderReads&) = delete;
 
-  void watch(const fs::path& folder) { inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ONLYDIR); }
+  void watch(const fs::path& folder) { inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR); }
 
   // The openings of the watched folders themselves since the last call.
   int count() {

@@ -161,7 +161,7 @@ std::string temporaryFolderMessage(int osError, std::string_view folder) {
       return std::string(inLanguage("一時フォルダー ", "temporary folder ")) + named +
              std::string(inLanguage(" はフォルダーではありません", " is not a folder"));
     case EEXIST:
-      return std::string(inLanguage("一時フォルダー ", "no free temporary file name in folder ")) + named +
+      return std::string(inLanguage("フォルダー ", "no free temporary file name in folder ")) + named +
              std::string(inLanguage(" に空いている一時ファイル名がありません", ""));
     default:
       return std::string(inLanguage("一時フォルダー ", "cannot make a temporary file in folder ")) + named +

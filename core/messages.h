@@ -44,7 +44,8 @@ std::string notUtf8Message(std::string_view optionName);
 // Standard output closed when a page or a text was to go there.
 std::string_view standardOutputClosedMessage();
 // No temporary file could be made in folder (errno osError): it is missing, no folder,
-// has no free name, or may not be written.
+// may not be written, or (EEXIST) has no free temporary name, which a page's folder can
+// lack too.
 std::string temporaryFolderMessage(int osError, std::string_view folder);
 // Standard input is the folder named, not a picture.
 std::string standardInputFolderMessage(std::string_view folder);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/error.h"
+#include "core/messages.h"
 
 namespace pixtile {
 namespace {
@@ -112,7 +113,13 @@ void TextFileWriter::createTemporaryFile() {
     const int error = errno;
     forgetUnfinished(temporaryPath_.c_str());
     temporaryPath_.clear();
-    if (error != EEXIST || attempt == kTemporaryNameAttempts) {
+    if (error == EEXIST && attempt == kTemporaryNameAttempts) {
+      const std::string folder = folderOf(path_);
+      throw Error(temporaryFolderMessage(EEXIST, folder.empty()     ? std::string(".")
+                                                 : folder.size() == 1 ? folder
+                                                                      : folder.substr(0, folder.size() - 1)));
+    }
+    if (error != EEXIST) {
       throw IoError(error);
     }
   }

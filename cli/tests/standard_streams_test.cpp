@@ -217,6 +217,19 @@ TEST_F(StandardStreamsTest, AFolderAsInputOrAnUnusableTemporaryFolderIsSaid) {
   }
 }
 
+// A page's folder whose temporary names are all taken (left by killed runs of the same
+// process number) says so, naming the folder, and keeps the earlier page.
+TEST_F(StandardStreamsTest, AFolderWithNoFreeTemporaryNameIsSaid) {
+  std::filesystem::create_directory(dir.path() / "out");
+  testing::writeFile(dir.path() / "out" / "a.htm", "an earlier page");
+  // exec keeps the shell's process number, which the names are made of.
+  const std::string taken = "for i in $(seq 0 99); do : > \"out/.pixtile-$$-$i.tmp\"; done; exec \"$0\" -o out/a.htm a.bmp";
+  const ConverterRun result = runCommand(dir.path(), {"sh", "-c", taken, PIXTILE_CONVERT}, -1, {}, ErrorOutput::pipe);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "pixtile-convert: out/a.htm: フォルダー out に空いている一時ファイル名がありません.\n");
+  EXPECT_EQ(readFile(dir.path() / "out" / "a.htm"), "an earlier page");
+}
+
 // Names are quoted as the GNU tools quote them, in the line's name, in the message and
 // in the progress line; the page's own name on disk is the picture's bytes.
 TEST_F(StandardStreamsTest, NamesThatCouldDriveTheTerminalAreQuoted) {

@@ -135,7 +135,10 @@ std::string quotedName(std::string_view name) {
     return std::string(name);
   }
   if (!escapes && singleQuote && !unsafeInDoubleQuotes) {
-    return "\"" + std::string(name) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(name);
+    quoted.push_back('"');
+    return quoted;
   }
   // Single quotes, closed for each run of escapes ($'...') and opened again after it.
   std::string out = "'";

@@ -6,8 +6,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,11 +51,11 @@ std::vector<Entry> sorted(std::vector<Entry> entries) {
   return entries;
 }
 
-std::vector<Entry> shownSorted(const std::vector<std::string>& names) {
+std::vector<Entry> shownSorted(const NameList& names) {
   std::vector<Entry> entries;
   entries.reserve(names.size());
-  for (const std::string& name : names) {
-    entries.push_back({shownFileName(name), name});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    entries.push_back({shownFileName(names[i]), std::string(names[i])});
   }
   return sorted(std::move(entries));
 }
@@ -155,23 +160,38 @@ void setUpList(QListWidget& list, int itemHeight) {
 
 }  // namespace
 
-FolderEntries readFolder(const std::string& folder) {
-  FolderEntries entries;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (name.starts_with('.')) {
+std::shared_ptr<const FolderEntries> readFolder(const std::string& folder) {
+  auto entries = std::make_shared<FolderEntries>();
+  DIR* const stream = ::opendir(folder.c_str());
+  if (stream == nullptr) {
+    return entries;
+  }
+  // A folder's size, where the file system gives one, is about that of its names.
+  struct stat folderStatus {};
+  if (::fstat(::dirfd(stream), &folderStatus) == 0 && folderStatus.st_size > 0) {
+    entries->files.reserve(std::min<std::size_t>(static_cast<std::size_t>(folderStatus.st_size), 64 << 20));
+  }
+  while (const dirent* entry = ::readdir(stream)) {
+    if (entry->d_name[0] == '.') {
       continue;
     }
-    // A link counts as what it leads to; the entry's type, which the folder gives,
-    // spares a look at each file.
-    std::error_code ignored;
-    if (it->is_directory(ignored)) {
-      entries.folders.push_back(std::move(name));
-    } else if (it->is_regular_file(ignored)) {
-      entries.files.push_back(std::move(name));
+    // The type the folder gives spares a look at each entry; a link, or a file system
+    // that gives none, is looked at, and counts as what it leads to.
+    unsigned char type = entry->d_type;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      struct stat status {};
+      type = ::fstatat(::dirfd(stream), entry->d_name, &status, 0) != 0 ? DT_UNKNOWN
+             : S_ISDIR(status.st_mode)                                  ? DT_DIR
+             : S_ISREG(status.st_mode)                                  ? DT_REG
+                                                                        : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+      entries->folders.add(entry->d_name);
+    } else if (type == DT_REG) {
+      entries->files.add(entry->d_name);
     }
   }
+  ::closedir(stream);
   return entries;
 }
 
@@ -217,7 +237,7 @@ void TDirectoryListBox::showFolder(const std::string& path) {
   }
   // A link to a folder is listed, one to a device, a pipe or nothing is not.
   entries_ = readFolder(directory_);
-  const std::vector<Entry> subfolders = shownSorted(entries_.folders);
+  const std::vector<Entry> subfolders = shownSorted(entries_->folders);
 
   clear();
   const auto add = [this](const QString& text, const std::string& folder, std::size_t level, const QIcon& glyph) {
@@ -304,13 +324,13 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
 
 void TFileListBox::setDirectory(const std::string& path) {
   directory_ = absoluteClean(path);
-  files_ = readFolder(directory_).files;
+  entries_ = readFolder(directory_);
   list();
 }
 
-void TFileListBox::setDirectory(const std::string& path, const FolderEntries& entries) {
+void TFileListBox::setDirectory(const std::string& path, std::shared_ptr<const FolderEntries> entries) {
   directory_ = absoluteClean(path);
-  files_ = entries.files;
+  entries_ = std::move(entries);
   list();
 }
 
@@ -332,17 +352,34 @@ void TFileListBox::list() {
   // UTF-8, and its names could not open those files again.
   const NameMask mask(mask_);
   std::vector<Entry> matching;
-  for (const std::string& name : files_) {
+  const NameList& files = entries_->files;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string_view name = files[i];
+    // An ASCII name shows as it is, and is matched before any text is made of it.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && !mask.matches(QLatin1StringView(name.data(), static_cast<qsizetype>(name.size())))) {
+      continue;
+    }
     QString shown = shownFileName(name);
-    if (mask.matches(shown)) {
-      matching.push_back({std::move(shown), name});
+    if (ascii || mask.matches(shown)) {
+      matching.push_back({std::move(shown), std::string(name)});
     }
   }
   matching = sorted(std::move(matching));
   clear();
+  // Added all at once, which the model takes as one change, and only then given their
+  // names' bytes, which the view, not yet drawn, need not hear of item by item.
+  QStringList shown;
+  shown.reserve(static_cast<qsizetype>(matching.size()));
   for (const Entry& entry : matching) {
-    auto* item = new QListWidgetItem(entry.shown, this);
-    item->setData(kNameRole, QByteArray::fromStdString(entry.name));
+    shown.append(entry.shown);
+  }
+  addItems(shown);
+  {
+    const QSignalBlocker quiet(model());
+    for (std::size_t row = 0; row < matching.size(); ++row) {
+      item(static_cast<int>(row))->setData(kNameRole, QByteArray::fromStdString(matching[row].name));
+    }
   }
   // clear() leaves no current item, so nothing is selected until the user picks one.
 }

@@ -16,7 +16,9 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QString>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QKeyEvent;
@@ -28,12 +30,38 @@ namespace pixtile {
 // (regular files, or links to either), hidden ones left out, by their names in the
 // file system's own bytes, in the folder's order. A folder that cannot be read holds
 // nothing.
-struct FolderEntries {
-  std::vector<std::string> folders;
-  std::vector<std::string> files;
+//
+// The names are kept end to end in one buffer, so that a folder of 100,000 names is
+// read with a handful of allocations rather than one a name.
+class NameList {
+public:
+  // Room for about this many bytes of names, so that the buffer is not copied as it
+  // grows.
+  void reserve(std::size_t bytes) {
+    bytes_.reserve(bytes);
+    ends_.reserve(bytes / 8);
+  }
+  void add(std::string_view name) {
+    bytes_.append(name);
+    ends_.push_back(bytes_.size());
+  }
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(start, ends_[i] - start);
+  }
+
+private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
 };
 
-FolderEntries readFolder(const std::string& folder);
+struct FolderEntries {
+  NameList folders;
+  NameList files;
+};
+
+std::shared_ptr<const FolderEntries> readFolder(const std::string& folder);
 
 class TDriveComboBox : public QComboBox {
   Q_OBJECT
@@ -67,7 +95,7 @@ public:
 
   const std::string& directory() const { return directory_; }
   // The current folder as it was read to be shown, for the file list to take.
-  const FolderEntries& entries() const { return entries_; }
+  const std::shared_ptr<const FolderEntries>& entries() const { return entries_; }
 
   // Shows the folder and raises directoryChanged. The list reads: the root and every
   // folder down to this one, each indented one step more and drawn open, this one
@@ -93,7 +121,7 @@ private:
   void openItem(const QListWidgetItem* item);
 
   std::string directory_;
-  FolderEntries entries_;
+  std::shared_ptr<const FolderEntries> entries_;
   QIcon openFolder_;
   QIcon closedFolder_;
 };
@@ -119,7 +147,7 @@ public:
   // where that reads it, and with stand-ins for what neither reads.
   void setDirectory(const std::string& path);
   // The same for a folder already read (TDirectoryListBox::entries), not read again.
-  void setDirectory(const std::string& path, const FolderEntries& entries);
+  void setDirectory(const std::string& path, std::shared_ptr<const FolderEntries> entries);
 
   // A wildcard pattern such as "*.bmp", matched without regard to case against the
   // names as shown (name_mask.h); "*" unless the constructor was given another.
@@ -151,7 +179,7 @@ private:
   bool selectedByPress_ = false;
 
   std::string directory_;
-  std::vector<std::string> files_;  // the folder's files as read
+  std::shared_ptr<const FolderEntries> entries_;  // the folder as read
   QString mask_;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/name_mask.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace pixtile {
 namespace {
@@ -53,22 +54,24 @@ bool classesClosed(const QString& pattern) {
   return true;
 }
 
-// One pattern against a case-folded name: '*' by going back to the last star and
-// letting it take one character more, as far as the name goes.
-bool patternMatches(const QString& pattern, const QString& name) {
+// One pattern against a name, folded a character at a time: '*' by going back to the
+// last star and letting it take one character more, as far as the name goes.
+template <typename Name>
+bool patternMatches(const QString& pattern, Name name) {
   qsizetype p = 0;
   qsizetype n = 0;
   qsizetype starAt = -1;
   qsizetype starName = 0;
   while (n < name.size()) {
     qsizetype next = p + 1;
+    const QChar c = QChar(name[n]).toCaseFolded();
     if (p < pattern.size() && pattern[p] == u'*') {
       starAt = p++;
       starName = n;
       continue;
     }
     if (p < pattern.size() &&
-        (pattern[p] == u'?' || (pattern[p] == u'[' ? classMatches(pattern, p, name[n], next) : pattern[p] == name[n]))) {
+        (pattern[p] == u'?' || (pattern[p] == u'[' ? classMatches(pattern, p, c, next) : pattern[p] == c))) {
       p = next;
       ++n;
       continue;
@@ -102,13 +105,13 @@ NameMask::NameMask(const QString& mask) {
 }
 
 bool NameMask::matches(QStringView name) const {
-  const QString folded = name.toString().toCaseFolded();
-  for (const QString& pattern : patterns_) {
-    if (patternMatches(pattern, folded)) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(patterns_.begin(), patterns_.end(),
+                     [&](const QString& pattern) { return patternMatches(pattern, name); });
+}
+
+bool NameMask::matches(QLatin1StringView name) const {
+  return std::any_of(patterns_.begin(), patterns_.end(),
+                     [&](const QString& pattern) { return patternMatches(pattern, name); });
 }
 
 }  // namespace pixtile

@@ -7,6 +7,7 @@
 //   *  any run of characters   ?  any one   [abc] [a-z] [!abc]  one of / none of
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -18,6 +19,9 @@ public:
   explicit NameMask(const QString& mask);
 
   bool matches(QStringView name) const;
+  // The same for a name of Latin-1 characters (ASCII bytes, say), without making it a
+  // QString first.
+  bool matches(QLatin1StringView name) const;
 
 private:
   std::vector<QString> patterns_;  // case-folded

@@ -24,12 +24,13 @@ public:
   // Reads the stream fd to its end into an unnamed temporary file (in TMPDIR, or /tmp),
   // a piece at a time, so that a picture on a pipe is read exactly as a file with the
   // same bytes while memory stays at one piece. Throws BmpError "ﾌｧｲﾙ %s は開けません"
-  // with name as the path when fd cannot be read, and the message of the failed write
-  // when the temporary file cannot be made or written.
+  // with name as the path when fd cannot be read, temporaryFolderUnusable when the
+  // temporary file cannot be made, and the message of the failed write when it cannot
+  // be written.
   static BmpFile spool(int fd, const std::string& name);
 
   // The file open at fd, a regular one, read where it is from its current offset on,
-  // without a copy; fd stays the caller's.  Throws BmpError "ﾌｧｲﾙ %s は開けません"
+  // without a copy; fd stays the caller's. Throws BmpError "ﾌｧｲﾙ %s は開けません"
   // with name as the path when it cannot be used.
   static BmpFile inPlace(int fd, const std::string& name);
 

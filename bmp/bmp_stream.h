@@ -2,7 +2,8 @@
 // reader reads as any file, with the same checks and the same messages.
 //
 //   a regular file --------------------------------------> read in place, no copy
-//   a pipe, a terminal, a socket --the first bytes: headers checked at once
+//   a pipe, a terminal, a socket --the first bytes: headers read a piece at a time,
+//                                   each checked at once
 //                                 --spooled to an unnamed temporary file, up to the
 //                                   end of the picture the headers describe; nothing
 //                                   past it is read

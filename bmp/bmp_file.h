@@ -17,21 +17,21 @@ namespace pixtile {
 
 class BmpFile {
 public:
-  // Opens the file at path. Throws BmpError "ﾌｧｲﾙ %s は開けません" when it cannot be
-  // opened or is no regular file (a folder, a FIFO, a device).
+  // Opens the file at path. Throws BmpError (cannotOpen, notRegularFile) when it cannot
+  // be opened or is no regular file (a folder, a FIFO, a device).
   static BmpFile open(const std::string& path);
 
   // Reads the stream fd to its end into an unnamed temporary file (in TMPDIR, or /tmp),
   // a piece at a time, so that a picture on a pipe is read exactly as a file with the
-  // same bytes while memory stays at one piece. Throws BmpError "ﾌｧｲﾙ %s は開けません"
-  // with name as the path when fd cannot be read, temporaryFolderUnusable when the
-  // temporary file cannot be made, and the message of the failed write when it cannot
-  // be written.
+  // same bytes while memory stays at one piece. Throws BmpError (cannotOpen)
+  // with name as the path when fd cannot be read, (temporaryFolderUnusable) when the
+  // temporary file cannot be made, and (spoolFailed) with the failed write's error when
+  // it cannot be written.
   static BmpFile spool(int fd, const std::string& name);
 
   // The file open at fd, a regular one, read where it is from its current offset on,
-  // without a copy; fd stays the caller's. Throws BmpError "ﾌｧｲﾙ %s は開けません"
-  // with name as the path when it cannot be used.
+  // without a copy; fd stays the caller's. Throws BmpError (cannotOpen) with name as
+  // the path when it cannot be used.
   static BmpFile inPlace(int fd, const std::string& name);
 
   // An empty unnamed temporary file (in TMPDIR, or /tmp) for spoolFrom. Throws BmpError

@@ -114,7 +114,7 @@ TEST(BmpFileTest, AStreamIsKeptAsFarAsItsHeadersSay) {
   const std::string uncompressed = testing::bmpFile(rgb, testing::bmpRows(rgb, [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + 4 * y); }));
   // An RLE8 picture of 4 x 3: the longest stream that could draw it has 2 bytes a pixel,
   // 2 for each row's end and 2 for the picture's.
-  const std::string rle = testing::bmpFile({.width = 4, .height = 3, .depth = 8, .compression = 1, .palette = {0, 1}},
+  const std::string rle = testing::bmpFile({.width = 4, .height = 3, .depth = 8, .compression = testing::kBmpRle8, .palette = {0, 1}},
                                            std::string("\x04\x01\x00\x00\x04\x01\x00\x01", 8));
   const std::string trailer(200000, 'x');
   struct Case {

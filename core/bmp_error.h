@@ -51,13 +51,12 @@ enum class BmpReason {
   // pictureTooLargeMessage
   rowTooWide,       // one decoded row would pass the readers' row limit
   pictureTooLarge,  // the decoded picture would pass the readers' picture limit
-  // the message of the failed write (osError): the picture on standard input could not
-  // be kept in a temporary file in folder
+  // ioErrorMessage of the failed write (osError): the picture on standard input could
+  // not be kept in a temporary file in folder
   spoolFailed,
-  // temporaryFolderMessage: no temporary file can be made in folder (osError)
-  // standardInputFolderMessage: standard input is the folder named
-  temporaryFolderUnusable,
-  standardInputFolder,
+  temporaryFolderUnusable,  // temporaryFolderMessage: no temporary file in folder (osError)
+  standardInputFolder,      // standardInputFolderMessage: standard input is folder
+
 };
 
 // What the reader knew when it refused a file. Header words not read yet are zero.

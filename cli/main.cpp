@@ -4,7 +4,7 @@
 //   each file --samplesOf--> the grid's samples --writePage--> destinationOf(file)
 //   ("-": the picture on standard input)
 //   every text printed --> Console (console.h)
-//   a standard stream closed at start --> /dev/null in its place (standard_streams.h);
+//   a standard stream closed at start --> /dev/null in its place (core/standard_streams.h);
 //   "-" as FILE or as -o then fails with its own message
 //
 // The pages are byte for byte those the window writes; only the samples are read from
@@ -24,12 +24,12 @@
 #include "bmp/bmp_stream.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
-#include "cli/standard_streams.h"
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
 #include "core/bmp_error.h"
 #include "core/error.h"
 #include "core/messages.h"
+#include "core/standard_streams.h"
 #include "core/text_file.h"
 
 namespace pixtile::cli {
@@ -139,7 +139,7 @@ int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, 
 }  // namespace pixtile::cli
 
 int main(int argc, char** argv) {
-  const pixtile::cli::ClosedStreams closed = pixtile::cli::guardStandardStreams();
+  const pixtile::ClosedStreams closed = pixtile::guardStandardStreams();
   pixtile::cli::Console console(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   return pixtile::cli::catchAll(console, [&] {
     return pixtile::cli::run(std::vector<std::string>(argv + 1, argv + argc), closed, console);

@@ -4,10 +4,14 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include "core/standard_streams.h"
 #include "widgets/application.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
+  // Started with a standard stream closed, the window would otherwise write a page on
+  // descriptor 2 that Qt's warnings go to.
+  pixtile::guardStandardStreams();
   pixtile::TApplication Application(argc, argv);
   Application.setTitle(QStringLiteral("Pixtile"));
   // The desktop shows the window under its menu entry, and with the project's icon

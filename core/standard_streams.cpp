@@ -1,10 +1,10 @@
-#include "cli/standard_streams.h"
+#include "core/standard_streams.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace pixtile::cli {
+namespace pixtile {
 namespace {
 
 // Whether fd was closed; it is open on /dev/null afterwards. Taken in order from 0 up,
@@ -31,4 +31,4 @@ ClosedStreams guardStandardStreams() noexcept {
   return closed;
 }
 
-}  // namespace pixtile::cli
+}  // namespace pixtile

@@ -173,7 +173,7 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   std::optional<int> status;
   {
     testing::ChildProcess child({PIXTILE_CONVERT, "-o", "-", "a.bmp"},
-                                {.folder = dir.path(), .variables = {}, .outputFd = full, .errorFd = errPipe[1]});
+                                {.folder = dir.path(), .variables = kJapanese, .outputFd = full, .errorFd = errPipe[1]});
     status = child.wait(std::chrono::seconds(60));
   }
   close(full);

@@ -332,7 +332,7 @@ std::string englishExplanation(BmpReason reason, const BmpFacts& facts) {
       return "the file shrank while it was read (it had " + number(f.expected) + " bytes when opened, now it ends at " +
              number(f.endsAt) + ")";
     case BmpReason::readFailed:
-      return "cannot read the file (" + ioErrorMessage(f.osError) + ")";
+      return "cannot read the file: " + ioErrorMessage(f.osError);
     case BmpReason::notBitmap:
       return "not a BMP file (it does not start with \"BM\"); convert other pictures to BMP first (e.g. convert "
              "in.png BMP3:out.bmp)";
@@ -355,17 +355,17 @@ std::string englishExplanation(BmpReason reason, const BmpFacts& facts) {
     case BmpReason::compressionUnknown: {
       const std::string_view name = compressionName(f.compression);
       return "compression " + number(f.compression) + (name.empty() ? "" : " (" + std::string(name) + ")") +
-             " cannot be read (only uncompressed, RLE8, RLE4 and BI_BITFIELDS can); uncompressed, " +
-             std::string(resave());
+             " cannot be read (only uncompressed, RLE8, RLE4 and BI_BITFIELDS can); save it again uncompressed "
+             "(e.g. convert in.bmp BMP3:out.bmp)";
     }
     case BmpReason::depthUnknown:
-      return "a depth of " + number(f.depth) + " bits cannot be read (only 1, 4, 8, 16, 24 and 32 bits can); " +
+      return "a colour depth of " + number(f.depth) + " bits cannot be read (only 1, 4, 8, 16, 24 and 32 bits can); " +
              std::string(resave());
     case BmpReason::depthUnfitForCompression:
-      return "the " + std::string(compressionName(f.compression)) + " picture has " + number(f.depth) + " bits (" +
-             std::string(compressionName(f.compression)) + " must have " + std::string(depthsOf(f.compression)) + ")";
+      return std::string(compressionName(f.compression)) + " compression at " + number(f.depth) + " bits (" +
+             std::string(compressionName(f.compression)) + " is for " + std::string(depthsOf(f.compression)) + " only)";
     case BmpReason::depthUnfitForCoreHeader:
-      return "the picture in a 12-byte OS/2 header has " + number(f.depth) + " bits (it must have 1, 4, 8 or 24); " +
+      return "a 12-byte OS/2 header with " + number(f.depth) + " bits per pixel (it allows 1, 4, 8 or 24); " +
              std::string(resaveAs40ByteHeader());
     case BmpReason::rleTopDown:
       return "the RLE picture is stored top to bottom (height " + number(f.height) +
@@ -377,8 +377,8 @@ std::string englishExplanation(BmpReason reason, const BmpFacts& facts) {
       return "one row of pixels needs " + number(f.neededBytes) + " bytes, more than the limit of " +
              number(f.limitBytes);
     case BmpReason::pictureTooLarge:
-      return "the pixels need " + number(f.neededBytes) + " bytes, more than the " + number(f.limitBytes) +
-             " the window can hold";
+      return "its pixels need " + number(f.neededBytes) + " bytes, more than the window's limit of " +
+             number(f.limitBytes);
     case BmpReason::spoolFailed:
       return "cannot keep the picture from standard input in a temporary file (in TMPDIR, or else /tmp)";
   }

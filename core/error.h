@@ -50,9 +50,9 @@ private:
 
 // What a user is told of a failure.
 struct FailureText {
-  // The message with "." appended, as the window's error box has always ended it: even
-  // a message that ends with one gets another. In English both texts are sentences,
-  // with a capital first letter, and the explanation ends with "." too.
+  // The message with "." appended, as the window's error box ends it: even a message
+  // that ends with one gets another. In English both texts are sentences, with a
+  // capital first letter, and the explanation ends with "." too.
   std::string message{};
   // Why, after the message; empty for most.
   std::string explanation{};

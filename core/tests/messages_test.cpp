@@ -1,5 +1,5 @@
-// The catalogue in both languages: every Japanese text byte for byte as the tool has
-// always said it, and its English beside it.
+// The catalogue in both languages: every Japanese text byte for byte, and its English
+// beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

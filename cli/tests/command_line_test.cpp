@@ -142,7 +142,7 @@ TEST(CommandLineTest, HelpInBothLanguages) {
     return "Usage: pixtile-convert [--table | --text] [OPTION...] FILE...\n"
            "Convert BMP files into HTML pages that show the picture without any image file.\n"
            "Each page is written beside its FILE, named after it with \".htm\" added\n"
-           "(SAMPLE.BMP gives SAMPLE.BMP.htm). Pictures over 80 pixels either way are shrunk.\n"
+           "(SAMPLE.BMP gives SAMPLE.BMP.htm). Pictures over 80 pixels a side are shrunk.\n"
            "If FILE is \"-\", the picture is read from standard input and the page is written\n"
            "to standard output. Pages are in Shift_JIS and say so on their first line.\n"
            "\n"

@@ -51,6 +51,7 @@ public:
   static constexpr std::size_t kProgressThreshold = 3;
 
 private:
+  // name as it is printed: quoted already, or standard output's.
   void failureLine(std::string_view name, const FailureText& failure);
 
   std::ostream& out_;

@@ -28,6 +28,7 @@
 #include "conversion/samples.h"
 #include "core/bmp_error.h"
 #include "core/error.h"
+#include "core/language.h"
 #include "core/messages.h"
 #include "core/standard_streams.h"
 #include "core/text_file.h"
@@ -140,6 +141,11 @@ int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, 
 
 int main(int argc, char** argv) {
   const pixtile::ClosedStreams closed = pixtile::guardStandardStreams();
+  // Japanese or English by the locale and gettext's language list, as a command-line
+  // tool chooses; ASCII alone for a terminal that shows no more.
+  const pixtile::LocaleVariables locale = pixtile::localeVariablesOfEnvironment();
+  pixtile::setLanguage(pixtile::languageOf(locale, true));
+  pixtile::setAsciiOnly(pixtile::asciiOnlyOf(locale));
   pixtile::cli::Console console(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   return pixtile::cli::catchAll(console, [&] {
     return pixtile::cli::run(std::vector<std::string>(argv + 1, argv + argc), closed, console);

@@ -39,6 +39,10 @@ void readAll(int outFd, int errFd, ConverterRun& run) {
 
 }  // namespace
 
+Locale localeOf(const std::string& lang, const std::string& lcAll) {
+  return {{"LANG", lang}, {"LC_ALL", lcAll}, {"LC_MESSAGES", ""}, {"LC_CTYPE", ""}, {"LANGUAGE", ""}};
+}
+
 ConverterRun runCommand(const std::filesystem::path& folder, const std::vector<std::string>& argv, int inputFd,
                         const std::map<std::string, std::string>& variables, ErrorOutput errorOutput) {
   int outPipe[2];
@@ -56,8 +60,15 @@ ConverterRun runCommand(const std::filesystem::path& folder, const std::vector<s
     throw std::runtime_error("cannot make a pipe");
   }
 
-  testing::ChildProcess child(
-      argv, {.folder = folder, .variables = variables, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inputFd});
+  Locale environment = kJapanese;
+  for (const auto& [name, value] : variables) {
+    environment[name] = value;
+  }
+  testing::ChildProcess child(argv, {.folder = folder,
+                                     .variables = environment,
+                                     .outputFd = outPipe[1],
+                                     .errorFd = errFds[1],
+                                     .inputFd = inputFd});
   close(outPipe[1]);
   close(errFds[1]);
 
@@ -80,7 +91,23 @@ ConverterRun runConverterOn(const std::filesystem::path& folder, const std::vect
 }
 
 ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                          ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput) {
+                          ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput,
+                          const Locale& locale) {
+  int outPipe[2];
+  int errFds[2];  // reading end, writing end
+  if (pipe2(outPipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot make a pipe");
+  }
+  if (errorOutput == ErrorOutput::terminal) {
+    if (openpty(&errFds[0], &errFds[1], nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    fcntl(errFds[0], F_SETFD, FD_CLOEXEC);
+    fcntl(errFds[1], F_SETFD, FD_CLOEXEC);
+  } else if (pipe2(errFds, O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot make a pipe");
+  }
+
   // cat feeds the pipe, so that the converter reads a stream of unknown length that
   // ends when the writer closes it.
   int inPipe[2] = {-1, -1};
@@ -93,10 +120,25 @@ ConverterRun runConverter(const std::filesystem::path& folder, const std::vector
                    testing::ChildOptions{.folder = {}, .variables = {}, .outputFd = inPipe[1], .errorFd = -1});
     close(inPipe[1]);
   }
-  ConverterRun run = runConverterOn(folder, arguments, inPipe[0], {}, errorOutput);
+
+  std::vector<std::string> argv = {PIXTILE_CONVERT};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  testing::ChildProcess child(
+      argv, {.folder = folder, .variables = locale, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inPipe[0]});
+  close(outPipe[1]);
+  close(errFds[1]);
   if (standardInput) {
     close(inPipe[0]);
   }
+
+  ConverterRun run;
+  readAll(outPipe[0], errFds[0], run);
+  const std::optional<int> status = child.wait(std::chrono::seconds(60));
+  if (!status) {
+    throw std::runtime_error("pixtile-convert did not end within a minute");
+  }
+  run.exitStatus = *status;
+  run.peakKib = child.usage().ru_maxrss;
   return run;
 }
 

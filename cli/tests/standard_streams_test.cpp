@@ -189,6 +189,7 @@ TEST_F(StandardStreamsTest, AFolderAsInputOrAnUnusableTemporaryFolderIsSaid) {
     std::string input;   // a.bmp through a pipe, or this folder itself
     std::string tmpdir;  // in dir
     std::string err;
+    std::string lang = "ja_JP.UTF-8";
   };
   const Case cases[] = {
       {"sub", "", "pixtile-convert: -: 標準入力がフォルダー " + quotedName(dir.file("sub")) +
@@ -197,9 +198,16 @@ TEST_F(StandardStreamsTest, AFolderAsInputOrAnUnusableTemporaryFolderIsSaid) {
                           "No such file or directory" + setTmpdir},
       {"", "file", "pixtile-convert: -: 一時フォルダー " + quotedName(dir.file("file")) + " はフォルダーではありません." +
                        keep + "Not a directory" + setTmpdir},
+      {"sub", "", "pixtile-convert: -: standard input is the folder " + quotedName(dir.file("sub")) +
+                      "; a FILE of - reads a picture from standard input: redirect a picture file to it with <\n",
+       "C.UTF-8"},
+      {"", "missing", "pixtile-convert: -: temporary folder " + quotedName(dir.file("missing")) +
+                          " does not exist (No such file or directory), where a picture on standard input is kept to "
+                          "be read; set TMPDIR to a folder you may write in\n",
+       "C.UTF-8"},
   };
   for (const auto& c : cases) {
-    std::map<std::string, std::string> variables;
+    std::map<std::string, std::string> variables = {{"LANG", c.lang}};
     if (!c.tmpdir.empty()) {
       variables["TMPDIR"] = dir.file(c.tmpdir);
     }

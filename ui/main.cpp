@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "widgets/application.h"
+#include "core/text_file.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     }
   }
   QApplication::setWindowIcon(icon);
+  pixtile::TextFileWriter::failWritesPastTheSizeLimit();
   pixtile::TForm1 Form1;
   Form1.show();
   return Application.run();

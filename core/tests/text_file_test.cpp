@@ -10,11 +10,13 @@
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
 #include "core/error.h"
 #include "core/text_file.h"
+#include "testing/child_process.h"
 #include "testing/expect_throw.h"
 #include "testing/test_support.h"
 
@@ -89,8 +91,8 @@ TEST(TextFileWriterTest, InterruptedWritesAreRetried) {
 }
 
 // The file at the name changes only at close(): until then, and for good when the
-// writer is given up (an error on its way out), it stays exactly as it was, and the
-// temporary file is gone in the end.
+// writer is given up (an error on its way out), it stays exactly as it was. The
+// unfinished file has no name at all, so nothing is ever left behind.
 TEST(TextFileWriterTest, FileIsReplacedOnlyOnceClosed) {
   const std::string page(200000, 'p');  // past the buffer: most of it is written before close()
   for (const bool closed : {true, false}) {
@@ -101,7 +103,7 @@ TEST(TextFileWriterTest, FileIsReplacedOnlyOnceClosed) {
       TextFileWriter file(path);
       file.write(page);
       EXPECT_EQ(testing::readFile(path), "earlier page");
-      EXPECT_EQ(testing::namesIn(dir.path()).size(), 2u) << "the page and its new file side by side";
+      EXPECT_EQ(testing::namesIn(dir.path()), std::set<std::string>{"page.htm"}) << "the new file has no name";
       if (closed) {
         file.close();
       }
@@ -111,8 +113,9 @@ TEST(TextFileWriterTest, FileIsReplacedOnlyOnceClosed) {
   }
 }
 
-void replaceWith(const std::string& path, std::string_view bytes) {
-  TextFileWriter file(path);
+void replaceWith(const std::string& path, std::string_view bytes,
+                 TextFileWriter::Links links = TextFileWriter::Links::replaced) {
+  TextFileWriter file(path, links);
   file.write(bytes);
   file.close();
 }
@@ -212,6 +215,229 @@ TEST(TextFileWriterTest, NothingButAFileOrALinkIsOpened) {
     EXPECT_EQ(after.st_rdev, before.st_rdev) << kind;
     EXPECT_EQ(testing::namesIn(dir.path()), std::set<std::string>{"page.htm"}) << kind;
   }
+}
+
+// A file with no write bit for anyone is refused even to root, and stays as it was; a
+// file its owner may write is replaced, by root too.
+TEST(TextFileWriterTest, ReadOnlyFileIsRefusedEvenToRoot) {
+  const std::pair<mode_t, bool> cases[] = {{0444, false}, {0400, false}, {0200, true}, {0644, true}};
+  for (const auto& [mode, replaced] : cases) {
+    testing::TempDir dir;
+    const std::string path = dir.file("page.htm");
+    testing::writeFile(path, "earlier page");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    const std::string message = testing::whatThrown<IoError>([&] { replaceWith(path, "new page"); });
+    EXPECT_EQ(message, replaced ? "no error" : "ﾌｧｲﾙへのｱｸｾｽが拒否されました") << std::oct << mode;
+    EXPECT_EQ(testing::readFile(path), replaced ? "new page" : "earlier page") << std::oct << mode;
+    EXPECT_EQ(testing::namesIn(dir.path()), std::set<std::string>{"page.htm"}) << std::oct << mode;
+  }
+}
+
+std::string aclOf(const std::string& path) {
+  return testing::commandOutput({"getfacl", "--omit-header", path}).value_or("getfacl failed");
+}
+
+// As `cp --preserve=all`: the new file gets the ACL, the permission bits (whose group
+// bits an ACL's mask holds) and the extended attributes of the file it replaces; a
+// new file gets the folder's default ACL, as any file made there would.
+TEST(TextFileWriterTest, CarriesTheAclAndTheAttributesOver) {
+  testing::TempDir dir;
+  const std::string kept = dir.file("kept.htm");
+  testing::writeFile(kept, "earlier page");
+  ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+  ASSERT_TRUE(testing::commandOutput({"setfacl", "-m", "u:nobody:rw", kept}));
+  ASSERT_TRUE(testing::commandOutput({"setfattr", "-n", "user.origin", "-v", "camera", kept}));
+  const std::string aclBefore = aclOf(kept);
+  struct stat before {};
+  ASSERT_EQ(stat(kept.c_str(), &before), 0);
+  replaceWith(kept, "new page");
+  EXPECT_EQ(testing::readFile(kept), "new page");
+  EXPECT_EQ(aclOf(kept), aclBefore);
+  struct stat after {};
+  ASSERT_EQ(stat(kept.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  char origin[16] = {};
+  EXPECT_EQ(getxattr(kept.c_str(), "user.origin", origin, sizeof origin - 1), 6);
+  EXPECT_STREQ(origin, "camera");
+
+  const std::string folder = dir.file("shared");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(testing::commandOutput({"setfacl", "-d", "-m", "u:nobody:rwx,g::rx,o::-", folder}));
+  const std::string made = folder + "/made.htm";
+  const int fd = open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string created = folder + "/new.htm";
+  replaceWith(created, "new page");
+  EXPECT_EQ(aclOf(created), aclOf(made));
+  EXPECT_NE(aclOf(created).find("user:nobody:rw"), std::string::npos) << aclOf(created);
+  // Replaced by a file that has none, the page loses the ACL the folder would give.
+  const std::string plain = folder + "/plain.htm";
+  testing::writeFile(plain, "earlier page");
+  ASSERT_TRUE(testing::commandOutput({"setfacl", "-b", plain}));
+  ASSERT_EQ(chmod(plain.c_str(), 0604), 0);
+  const std::string plainAcl = aclOf(plain);
+  replaceWith(plain, "new page");
+  EXPECT_EQ(aclOf(plain), plainAcl);
+}
+
+// A private page being replaced is never readable by another user, not for an
+// instant: the new file has no name while it is written. Another user (nobody, by
+// setpriv) reads whatever appears in the folder for as long as the replacements last.
+TEST(TextFileWriterTest, PrivatePageIsNeverSeenByAnotherUser) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a second user needs root";
+  }
+  testing::TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string path = dir.file("private.htm");
+  testing::writeFile(path, "secret");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  int seen[2];
+  ASSERT_EQ(pipe2(seen, O_CLOEXEC), 0);
+  const std::string watch = "cd '" + dir.path().string() +
+                            "' && echo ready && while :; do for f in .pixtile-*; do "
+                            "cat \"$f\" >/dev/null 2>&1 && echo read; done; done";
+  testing::ChildProcess watcher({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sh", "-c", watch},
+                                {.folder = {}, .variables = {}, .outputFd = seen[1], .errorFd = -1});
+  close(seen[1]);
+  char ready[6] = {};
+  ASSERT_EQ(read(seen[0], ready, 6), 6);
+  const std::string page(300000, 's');
+  for (int i = 0; i < 200; ++i) {
+    replaceWith(path, page);
+  }
+  watcher.terminate();
+  std::string said;
+  char chunk[256];
+  for (ssize_t got; (got = read(seen[0], chunk, sizeof chunk)) > 0;) {
+    said.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(seen[0]);
+  EXPECT_EQ(said, "") << "the other user read an unfinished page";
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 0777, 0600u);
+}
+
+// Reads a FIFO or accepts on a socket until the writer is done.
+std::string drain(int fd) {
+  std::string received;
+  char chunk[4096];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) != 0;) {
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      break;
+    }
+    received.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return received;
+}
+
+// A name the user chose is followed: a FIFO, a socket or a device it leads to, itself
+// or through a link, is written into in order, and nothing at the name is replaced; a
+// link to a file replaces the file, and the link stays.
+TEST(TextFileWriterTest, NamedStreamIsWrittenIntoInOrder) {
+  std::string page;
+  for (int line = 0; page.size() < 300000; ++line) {
+    page += "line " + std::to_string(line) + "\r\n";
+  }
+  enum class Kind { fifo, socket, device };
+  const struct {
+    const char* name;
+    Kind kind;
+    bool byLink;  // named through a link to it
+  } cases[] = {
+      {"FIFO", Kind::fifo, false},
+      {"FIFO by a link", Kind::fifo, true},
+      {"socket", Kind::socket, false},
+      {"device by a link", Kind::device, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string stream = dir.file("stream");
+    std::string received;
+    std::thread reader;
+    int listening = -1;
+    switch (c.kind) {
+      case Kind::fifo:
+        ASSERT_EQ(mkfifo(stream.c_str(), 0600), 0);
+        reader = std::thread([&] { received = drain(open(stream.c_str(), O_RDONLY | O_CLOEXEC)); });
+        break;
+      case Kind::socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        stream.copy(address.sun_path, sizeof address.sun_path - 1);
+        listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listening, 1), 0);
+        reader = std::thread([&] { received = drain(accept4(listening, nullptr, nullptr, SOCK_CLOEXEC)); });
+        break;
+      }
+      case Kind::device: break;
+    }
+    const std::string named = c.byLink ? dir.file("page.htm") : stream;
+    if (c.byLink) {
+      ASSERT_EQ(symlink(c.kind == Kind::device ? "/dev/null" : "stream", named.c_str()), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(lstat(named.c_str(), &before), 0);
+    const std::string message =
+        testing::whatThrown<IoError>([&] { replaceWith(named, page, TextFileWriter::Links::followed); });
+    if (reader.joinable()) {
+      reader.join();
+    }
+    if (listening >= 0) {
+      close(listening);
+    }
+    EXPECT_EQ(message, "no error");
+    EXPECT_TRUE(c.kind == Kind::device || received == page) << received.size() << " bytes received";
+    struct stat after {};
+    ASSERT_EQ(lstat(named.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+
+  testing::TempDir dir;
+  const std::string file = dir.file("file.htm");
+  const std::string link = dir.file("link.htm");
+  testing::writeFile(file, "earlier page");
+  ASSERT_EQ(symlink("file.htm", link.c_str()), 0);
+  replaceWith(link, page, TextFileWriter::Links::followed);
+  EXPECT_EQ(testing::readFile(file), page);
+  struct stat seen {};
+  ASSERT_EQ(lstat(link.c_str(), &seen), 0);
+  EXPECT_TRUE(S_ISLNK(seen.st_mode));
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::set<std::string>{"file.htm", "link.htm"}));
+}
+
+// A descriptor another program made non-blocking (a real pipe, its reader slow to
+// start) makes a write wait, not fail: the whole page arrives, in order.
+TEST(TextFileWriterTest, NonBlockingDescriptorWaitsAndGoesOn) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+  std::string received;
+  std::thread reader([&] {
+    usleep(100000);
+    received = drain(pipeFds[0]);
+  });
+  std::string page;
+  {
+    TextFileWriter file(TextFileWriter::Descriptor{pipeFds[1]});
+    for (int line = 0; line < 20000; ++line) {
+      const std::string text = "line " + std::to_string(line);
+      file.writeLine(text);
+      page += text + "\r\n";
+    }
+    file.close();
+  }
+  close(pipeFds[1]);
+  reader.join();
+  EXPECT_EQ(received, page);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -415,11 +419,83 @@ TEST(TextFileWriterTest, NamedStreamIsWrittenIntoInOrder) {
   EXPECT_EQ(testing::namesIn(dir.path()), (std::set<std::string>{"file.htm", "link.htm"}));
 }
 
+// Makes this process's file system look like one without unnamed files: a seccomp
+// filter fails every openat() that asks for O_TMPFILE with EOPNOTSUPP, as such a file
+// system does. For a forked child only; it lasts as long as the process.
+bool withoutUnnamedFiles() {
+  constexpr std::uint32_t kTmpfileBit = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTmpfileBit, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Where the file system has no unnamed files, the page is written under a temporary
+// name readable by its owner alone, and once complete gets what a new file would
+// have (the folder's default ACL, or 0666 less the umask) or what the page it
+// replaces had; a failure removes it.
+TEST(TextFileWriterTest, WithoutUnnamedFilesTheTemporaryFileIsPrivate) {
+  testing::TempDir dir;
+  const std::string shared = dir.file("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+  ASSERT_TRUE(testing::commandOutput({"setfacl", "-d", "-m", "u:nobody:rwx,g::rx,o::-", shared}));
+  const int fd = open((shared + "/made.htm").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string kept = dir.file("kept.htm");
+  testing::writeFile(kept, "earlier page");
+  ASSERT_EQ(chmod(kept.c_str(), 0640), 0);
+  ASSERT_TRUE(testing::commandOutput({"setfacl", "-m", "u:nobody:r", kept}));
+  const std::string keptAcl = aclOf(kept);
+  const std::string said = testing::runInChild([&] {
+    if (!withoutUnnamedFiles()) {
+      return std::string("cannot install the filter");
+    }
+    umask(027);
+    std::string seen;
+    {
+      TextFileWriter file(dir.file("new.htm"));
+      file.write("new page");
+      for (const std::string& name : testing::namesIn(dir.path())) {
+        struct stat unfinished {};
+        if (name.rfind(".pixtile-", 0) == 0 && stat(dir.file(name).c_str(), &unfinished) == 0) {
+          seen += "unfinished " + std::to_string(unfinished.st_mode & 0777) + ";";
+        }
+      }
+      file.close();
+    }
+    replaceWith(shared + "/new.htm", "new page");
+    replaceWith(kept, "new page");
+    testing::whatThrown<IoError>([&] {
+      TextFileWriter file(dir.file("given-up.htm"));
+      file.write("half a page");
+      throw IoError(EIO);
+    });
+    return seen;
+  });
+  EXPECT_EQ(said, "unfinished " + std::to_string(0600) + ";");
+  struct stat created {};
+  ASSERT_EQ(stat(dir.file("new.htm").c_str(), &created), 0);
+  EXPECT_EQ(created.st_mode & 0777, 0640u);
+  EXPECT_EQ(testing::readFile(dir.file("new.htm")), "new page");
+  EXPECT_EQ(aclOf(shared + "/new.htm"), aclOf(shared + "/made.htm"));
+  EXPECT_EQ(aclOf(kept), keptAcl);
+  EXPECT_EQ(testing::readFile(kept), "new page");
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::set<std::string>{"kept.htm", "new.htm", "shared"}));
+}
+
 // A descriptor another program made non-blocking (a real pipe, its reader slow to
 // start) makes a write wait, not fail: the whole page arrives, in order.
 TEST(TextFileWriterTest, NonBlockingDescriptorWaitsAndGoesOn) {
   int pipeFds[2];
-  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(pipeFds[1], F_SETFL, O_NONBLOCK), 0);
   std::string received;
   std::thread reader([&] {
     usleep(100000);

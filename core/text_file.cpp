@@ -77,6 +77,18 @@ bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The process's standard output or error when seen is the file it writes to; -1 when
+// it is neither.
+int ownDescriptorOf(const struct stat& seen) {
+  for (const int own : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat ownSeen {};
+    if (::fstat(own, &ownSeen) == 0 && sameFile(ownSeen, seen)) {
+      return own;
+    }
+  }
+  return -1;
+}
+
 // The file a chain of symbolic links leads to, as a path; path itself when it is no
 // link. The last one need not exist: a link to a new page makes it where it points.
 std::string followLinks(const std::string& path) {
@@ -212,12 +224,24 @@ TextFileWriter::TextFileWriter(const std::string& path, Links links) {
     // A stream is known by what the name leads to: /dev/stdout, /proc/self/fd/1 and
     // the like lead to whatever the descriptor is, which no path spells.
     struct stat seen {};
-    if (::stat(path.c_str(), &seen) == 0 &&
-        (S_ISCHR(seen.st_mode) || S_ISFIFO(seen.st_mode) || S_ISSOCK(seen.st_mode))) {
+    const bool exists = ::stat(path.c_str(), &seen) == 0;
+    if (exists && !S_ISREG(seen.st_mode) && !S_ISDIR(seen.st_mode)) {
+      openStream(path, seen);
+      return;
+    }
+    if (exists && S_ISREG(seen.st_mode) && ownDescriptorOf(seen) >= 0) {
+      // Standard output named by a link to it is a file the shell opened, and may be
+      // appending to: it is written through, as "-o -" writes it.
       openStream(path, seen);
       return;
     }
     target = followLinks(path);
+    struct stat reached {};
+    if (exists && S_ISREG(seen.st_mode) && (::lstat(target.c_str(), &reached) != 0 || !sameFile(reached, seen))) {
+      // The links lead to a file that no path reaches any more (a descriptor's deleted
+      // file): there is no name to put the page in place under.
+      throw IoError(ENOENT, IoStep::checkPage, path);
+    }
   }
   path_ = target;
   folder_ = folderName(target);
@@ -267,15 +291,12 @@ void TextFileWriter::openStream(const std::string& path, const struct stat& seen
   stream_ = true;
   ownsFd_ = true;
   folder_ = path;
-  for (const int own : {STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat ownSeen {};
-    if (::fstat(own, &ownSeen) == 0 && sameFile(ownSeen, seen)) {
-      fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
-      if (fd_ < 0) {
-        throw IoError(errno, IoStep::openStream, path);
-      }
-      return;
+  if (const int own = ownDescriptorOf(seen); own >= 0) {
+    fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) {
+      throw IoError(errno, IoStep::openStream, path);
     }
+    return;
   }
   if (S_ISSOCK(seen.st_mode)) {
     sockaddr_un address{};

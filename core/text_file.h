@@ -26,7 +26,9 @@
 //   a link            Links::replaced (a page beside its picture): symbolic or hard, it
 //                     is replaced and never followed, the file it leads to keeps its
 //                     bytes. Links::followed (a page the user named): followed to the
-//                     file or stream it leads to;
+//                     file or stream it leads to; a name that leads to the
+//                     process's standard output or error (/dev/stdout to a file the
+//                     shell opened, maybe to append) is written through it in order;
 //   a folder          refused as it always was (EISDIR);
 //   anything else     a character device, a FIFO or a socket: with Links::followed
 //                     written into in order as a stream, nothing replaced; with

@@ -515,7 +515,8 @@ TEST_F(ConverterTest, NeverWritesThePageOverItsPicture) {
 
 // -o naming a stream writes the page into it, in order, as "-o -" does: /dev/stdout,
 // /dev/fd/1 and /proc/self/fd/1 (links to standard output, here a pipe), /dev/null
-// and a named pipe. Nothing at those names is replaced. The converter runs in a mount
+// and a named pipe; /dev/stdout appended to a file appends. Nothing at those names is
+// replaced. The converter runs in a mount
 // namespace of its own whose /dev is a tmpfs made for the test, so that the
 // machine's own /dev is never at stake.
 TEST_F(ConverterTest, OutputNamingAStreamIsWrittenAsAStream) {
@@ -527,13 +528,15 @@ TEST_F(ConverterTest, OutputNamingAStreamIsWrittenAsAStream) {
       "mknod -m 666 /dev/null c 1 3 && mkfifo named && "
       "\"$0\" -o /dev/stdout a.bmp && \"$0\" -o /dev/fd/1 a.bmp && \"$0\" -o /proc/self/fd/1 a.bmp && "
       "\"$0\" -o /dev/null a.bmp && { cat named & \"$0\" -o named a.bmp; wait; } && "
+      "echo earlier > appended && \"$0\" -o /dev/stdout a.bmp >> appended && "
       "stat -c %F /dev/stdout /dev/null named >&2";
   const PlainRun result = runWith(dir.path(), {"unshare", "-m", "sh", "-c", script, PIXTILE_CONVERT});
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string one = textPage("BLACK", "1", "\x81\x9C");
   EXPECT_EQ(result.out, one + one + one + one);
   EXPECT_EQ(result.err, "symbolic link\ncharacter special file\nfifo\n");
-  EXPECT_EQ(testing::namesIn(dir.path()), (std::set<std::string>{"a.bmp", "-b.BMP", "bad.bmp", "named"}));
+  EXPECT_EQ(page("appended"), "earlier\n" + one);
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::set<std::string>{"a.bmp", "-b.BMP", "bad.bmp", "named", "appended"}));
 }
 
 // A picture whose page passes the file-size limit (ulimit -f) is a disk that is full:

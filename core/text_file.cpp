@@ -252,8 +252,8 @@ TextFileWriter::TextFileWriter(const std::string& path, Links links) {
       throw IoError(EISDIR, IoStep::checkPage, path_);
     }
     if (S_ISREG(existing.st_mode)) {
-      // A file with no write bit for anyone is read-only to root as well, as it was
-      // to the tool this one stands for.
+      // A file with no write bit for anyone is read-only to root as well: its owner
+      // meant it to stay as it is.
       if ((existing.st_mode & 0222) == 0) {
         throw IoError(EACCES, IoStep::readOnlyPage, path_);
       }

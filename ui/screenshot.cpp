@@ -1,13 +1,16 @@
 // pixtile-screenshot OUT.png: draws the real window, as it opens in the current folder,
-// into a PNG. Meant for Qt's offscreen platform, where no window manager is involved.
+// into a PNG, in the language its locale chooses as the tool's does. Meant for Qt's
+// offscreen platform, where no window manager is involved.
 #include <QApplication>
 #include <QPixmap>
 #include <cstdio>
 
+#include "core/language.h"
 #include "widgets/application.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
+  pixtile::setLanguage(pixtile::languageOf(pixtile::localeVariablesOfEnvironment(), false));
   pixtile::TApplication application(argc, argv);
   application.setTitle(QStringLiteral("Pixtile"));
   const QStringList arguments = QApplication::arguments();

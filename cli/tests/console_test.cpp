@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "core/error.h"
+#include "core/language.h"
 
 namespace pixtile::cli {
 namespace {
@@ -104,6 +105,45 @@ TEST_F(ConsoleTest, CatchAllReportsWhateverEscapes) {
   EXPECT_EQ(catchAll(shown, [] { return 2; }), 2);
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(out.str(), "");
+}
+
+// In English a failure's line is as a GNU tool's: the explanation where there is one,
+// else the message, with no final full stop and a small first letter, but for a word
+// in capitals or the path the text starts with.
+TEST_F(ConsoleTest, EnglishLinesAsGnuToolsSayThem) {
+  const struct {
+    FailureText failure;
+    std::string said;
+  } cases[] = {
+      {{.message = "Not a valid bitmap image.", .explanation = "Not a BMP file (it does not start with \"BM\").",
+        .path = {}},
+       "pixtile-convert: photo.bmp: not a BMP file (it does not start with \"BM\")\n"},
+      {{.message = "Disk full.", .explanation = {}, .path = {}}, "pixtile-convert: photo.bmp: disk full\n"},
+      {{.message = "I/O error (5).", .explanation = {}, .path = {}}, "pixtile-convert: photo.bmp: I/O error (5)\n"},
+      {{.message = "RLE8 compression at 4 bits.", .explanation = {}, .path = {}},
+       "pixtile-convert: photo.bmp: RLE8 compression at 4 bits\n"},
+      {{.message = "Photo.bmp is gone.", .explanation = {}, .path = "Photo.bmp"},
+       "pixtile-convert: photo.bmp: Photo.bmp is gone\n"},
+  };
+  setLanguage(Language::english);
+  for (const auto& c : cases) {
+    err.str("");
+    console().pictureFailure("photo.bmp", c.failure);
+    EXPECT_EQ(err.str(), c.said);
+  }
+  err.str("");
+  Console shown = console();
+  shown.pageFailure(std::nullopt, {.message = "Disk full.", .explanation = {}, .path = {}});
+  shown.usageError("unrecognized option '--frobnicate'");
+  EXPECT_EQ(catchAll(shown, []() -> int { throw std::bad_alloc(); }), 1);
+  EXPECT_EQ(catchAll(shown, []() -> int { throw ExplainedError(); }), 1);
+  EXPECT_EQ(err.str(),
+            "pixtile-convert: standard output: disk full\n"
+            "pixtile-convert: unrecognized option '--frobnicate'\n"
+            "Try 'pixtile-convert --help' for more information.\n"
+            "pixtile-convert: out of memory\n"
+            "pixtile-convert: なぜなら。\n");
+  setLanguage(Language::japanese);
 }
 
 }  // namespace

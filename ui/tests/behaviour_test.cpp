@@ -27,6 +27,7 @@
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
 #include "core/error.h"
+#include "core/language.h"
 #include "widgets/application.h"
 #include "widgets/file_controls.h"
 #include "widgets/image.h"
@@ -843,6 +844,38 @@ TEST_F(WindowTest, AMessageEndingWithAFullStopStillGetsOneMore) {
   });
   runHandler(form_.get(), [] { throw Error("ﾌｧｲﾙ a.bmp は開けません."); });
   EXPECT_EQ(seen, "ﾌｧｲﾙ a.bmp は開けません..");
+}
+
+// Under an English locale the error box says the same failures in English sentences.
+class EnglishWindowTest : public WindowTest {
+protected:
+  void SetUp() override {
+    setLanguage(Language::english);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    setLanguage(Language::japanese);
+  }
+};
+
+TEST_F(EnglishWindowTest, RefusalsAreToldInEnglish) {
+  fs::remove(folder() / "gone.bmp");
+  const std::pair<QString, QString> failures[] = {
+      {"letter.bmp", "Not a valid bitmap image."},
+      {"cut.bmp", "Unexpected end of file."},
+      {"gone.bmp", "Cannot open file " + qtPath(folder() / "gone.bmp") + "."},
+  };
+  for (const auto& [name, message] : failures) {
+    SCOPED_TRACE(name.toStdString());
+    messages_.clear();
+    choose(name);
+    EXPECT_EQ(messages_, QStringList{message});
+    messages_.clear();
+    press();
+    EXPECT_EQ(messages_,
+              QStringList{"Cannot create HTML: the picture in " + qtPath(folder() / name.toStdString()) + " did not load."});
+  }
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <limits>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "core/bmp_error.h"
+#include "core/descriptor.h"
 
 namespace pixtile {
 namespace {
@@ -45,13 +45,6 @@ int unnamedTemporaryFile() {
     throw BmpError(BmpReason::temporaryFolderUnusable, {.osError = errno, .folder = folder});
   }
   return fd;
-}
-
-// A non-blocking descriptor that has nothing to give or take yet is waited for.
-void waitFor(int fd, short events) {
-  pollfd wanted{.fd = fd, .events = events, .revents = 0};
-  while (::poll(&wanted, 1, -1) < 0 && errno == EINTR) {
-  }
 }
 
 void writeAll(int fd, const std::uint8_t* bytes, std::size_t count) {
@@ -124,8 +117,11 @@ bool BmpFile::spoolFrom(int fd, const std::string& name, std::uint64_t upTo) {
     if (got < 0 && errno == EINTR) {
       continue;
     }
+    // A non-blocking stream that has nothing yet is waited for.
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitFor(fd, POLLIN);
+      if (const int error = waitUntilReady(fd, POLLIN); error != 0) {
+        throw BmpError(BmpReason::cannotOpen, {.path = name, .osError = error});
+      }
       continue;
     }
     if (got < 0) {

@@ -12,7 +12,8 @@
 // window's words, from the same catch point (failureText, core/error.h), and
 // for a file refused as a picture why it was refused after them; whatever else escapes
 // the run is reported from there too. A page file is replaced whole
-// (core/text_file.h); an interrupting signal removes the unfinished one.
+// (core/text_file.h), or written into a stream named by -o; an interrupting signal
+// removes the unfinished one, and a file past the size limit is a full disk.
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -110,6 +111,7 @@ int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, 
   }
 
   removeUnfinishedPagesOnSignals();
+  TextFileWriter::failWritesPastTheSizeLimit();
   bool allConverted = true;
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& file = line.files[i];

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/standard_streams.h"
 #include "widgets/application.h"
+#include "core/text_file.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     }
   }
   QApplication::setWindowIcon(icon);
+  pixtile::TextFileWriter::failWritesPastTheSizeLimit();
   pixtile::TForm1 Form1;
   Form1.show();
   return Application.run();

@@ -98,12 +98,13 @@ TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
   const std::string missing = dir.file("missing");
   EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }), "folder: 一時フォルダー " + missing + " がありません");
   EXPECT_EQ(spoolIn([] {
-              // The write beyond the limit fails with EFBIG instead of ending the process.
+              // The write beyond the limit fails with EFBIG instead of ending the process:
+              // a disk that takes no more.
               std::signal(SIGXFSZ, SIG_IGN);
               const rlimit limit{50000, 50000};
               setrlimit(RLIMIT_FSIZE, &limit);
             }),
-            "spool: I/O ｴﾗｰ (27)");
+            "spool: ﾃﾞｨｽｸがいっぱいです");
 }
 
 // A picture on a pipe is kept up to the end its headers give and no further, whatever

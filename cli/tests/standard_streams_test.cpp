@@ -231,7 +231,11 @@ TEST_F(StandardStreamsTest, AFolderWithNoFreeTemporaryNameIsSaid) {
   std::filesystem::create_directory(dir.path() / "out");
   testing::writeFile(dir.path() / "out" / "a.htm", "an earlier page");
   // exec keeps the shell's process number, which the names are made of.
-  const std::string taken = "for i in $(seq 0 99); do : > \"out/.pixtile-$$-$i.tmp\"; done; exec \"$0\" -o out/a.htm a.bmp";
+  // Both kinds of temporary name: the unfinished page's, and the name a finished one
+  // is linked under before it is renamed over the earlier page.
+  const std::string taken =
+      "for i in $(seq 0 99); do : > \"out/.pixtile-$$-$i.tmp\"; : > \"out/.pixtile-$$-l$i.tmp\"; done; "
+      "exec \"$0\" -o out/a.htm a.bmp";
   const ConverterRun result = runCommand(dir.path(), {"sh", "-c", taken, PIXTILE_CONVERT}, -1, {}, ErrorOutput::pipe);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "pixtile-convert: out/a.htm: フォルダー out に空いている一時ファイル名がありません.\n");

@@ -434,6 +434,23 @@ TEST_F(WindowTest, FailedWriteShowsTheIoMessageWithTheCursorRestored) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A page name that leads to the picture itself (a link beside it) is refused before
+// anything is written, naming both: the picture stays whole, the link a link.
+TEST_F(WindowTest, PageThatIsThePictureItselfIsRefused) {
+  const std::string picture = testing::readFile(folder() / "small.bmp");
+  fs::create_symlink("small.bmp", folder() / "small.bmp.htm");
+  choose("small.bmp");
+  press();
+  ASSERT_EQ(messages_.size(), 1);
+  const QString said = messages_.first();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("ページ ")) && said.contains(QStringLiteral("small.bmp.htm と画像 ")) &&
+              said.endsWith(QStringLiteral("small.bmp は同じファイルです.")))
+      << said.toStdString();
+  EXPECT_FALSE(cursorAtError_);
+  EXPECT_EQ(testing::readFile(folder() / "small.bmp"), picture);
+  EXPECT_TRUE(fs::is_symlink(folder() / "small.bmp.htm"));
+}
+
 TEST_F(WindowTest, NewFolderKeepsThePreviewButClearsTheChoice) {
   choose("small.bmp");
   const auto preview = shownPixels(control("Image1"));

@@ -14,6 +14,7 @@
 // module holds one picture, replaced only by a load that succeeds whole; nothing it is
 // given leaves it but through these functions. Texts cross as UTF-8.
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,14 @@ struct Held {
   // canvas takes them.
   std::vector<std::uint8_t> rgba;
 };
+
+// The module's C library starts with the umask 0777, since no shell gave it one; the
+// writer gives a page 0666 less the umask, which would leave it unreadable when page.js
+// reads it back. 022 is the mask a login shell sets.
+const mode_t kShellUmask = [] {
+  ::umask(022);
+  return mode_t{022};
+}();
 
 Held& held() {
   static Held state;

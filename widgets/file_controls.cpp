@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "widgets/drives.h"
@@ -249,14 +250,7 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
   setUpList(*this, kFileItemHeight);
   directory_ = currentFolder();
   list();
-  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-    // Emptying the list for another folder also changes the selection; only a
-    // selected file is a click.
-    if (!selectedItems().isEmpty()) {
-      selectedByPress_ = true;
-      emit fileClicked();
-    }
-  });
+  connect(this, &QListWidget::itemSelectionChanged, this, &TFileListBox::selectionMoved);
   // A click on the file already selected is a click too (the user may have changed
   // the file since), but a press that selected the file has already raised one.
   connect(this, &QListWidget::itemClicked, this, [this] {
@@ -266,9 +260,38 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
   });
 }
 
+void TFileListBox::selectionMoved() {
+  // Emptying the list for another folder also changes the selection; only a selected
+  // file is a click.
+  if (selectedItems().isEmpty()) {
+    return;
+  }
+  // Each file a drag passes over is selected in turn; only the one it ends on counts,
+  // at the release.
+  if (buttonHeld_) {
+    movedByDrag_ = true;
+    return;
+  }
+  selectedByPress_ = true;
+  emit fileClicked();
+}
+
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
   selectedByPress_ = false;
+  movedByDrag_ = false;
   QListWidget::mousePressEvent(event);
+  buttonHeld_ = event->buttons() != Qt::NoButton;
+}
+
+void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
+  QListWidget::mouseReleaseEvent(event);
+  if (event->buttons() != Qt::NoButton) {
+    return;
+  }
+  buttonHeld_ = false;
+  if (std::exchange(movedByDrag_, false) && !selectedItems().isEmpty()) {
+    emit fileClicked();
+  }
 }
 
 QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,

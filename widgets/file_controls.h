@@ -113,21 +113,30 @@ public:
 
 signals:
   // The selection moved to another file (a click, an arrow key, or setCurrentRow), or
-  // the selected file was clicked again. Once a file is selected, one stays selected
-  // until the folder changes: nothing the user does takes it out of the selection.
+  // the selected file was clicked again. A drag with the button held moves the
+  // selection along the files it passes over and raises it once, on the release, for
+  // the file it ends on, besides the press's. Once a file is selected, one stays
+  // selected until the folder changes: nothing the user does takes it out of the
+  // selection.
   void fileClicked();
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
 
 private:
   void list();
+  void selectionMoved();
 
   // Whether the mouse press now under way has selected a file, which raised
   // fileClicked already.
   bool selectedByPress_ = false;
+  // From a press to its release: the button is held.
+  bool buttonHeld_ = false;
+  // A drag has moved the selection since the press; its release raises fileClicked.
+  bool movedByDrag_ = false;
 
   std::string directory_;
   QString mask_ = QStringLiteral("*");

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -320,6 +321,33 @@ TEST_F(WindowTest, KeyboardChoosesFilesToo) {
   EXPECT_EQ(files->fileName(), (folder() / "small.bmp").string());
   EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
   EXPECT_FALSE(messages_.isEmpty());
+}
+
+// A drag with the button held loads the file it starts on, at the press, and the one it
+// ends on, at the release, but none that it only passes over: pressed on gone.bmp,
+// dragged over letter.bmp, which is no picture, and released on small.bmp.
+TEST_F(WindowTest, ADragLoadsWhereItStartsAndWhereItEndsOnly) {
+  auto* files = control<TFileListBox>("FileListBox1");
+  const auto at = [&](const QString& name) {
+    const auto found = files->findItems(name, Qt::MatchExactly);
+    EXPECT_EQ(found.size(), 1) << name.toStdString();
+    return found.isEmpty() ? QPoint() : files->visualItemRect(found.first()).center();
+  };
+  QTest::mousePress(files->viewport(), Qt::LeftButton, {}, at("gone.bmp"));
+  EXPECT_EQ(files->fileName(), (folder() / "gone.bmp").string());
+  EXPECT_EQ(frame(), QRect(41, 41, 14, 14));
+  QTest::mouseMove(files->viewport(), at("letter.bmp"));
+  QTest::mouseMove(files->viewport(), at("small.bmp"));
+  EXPECT_EQ(frame(), QRect(41, 41, 14, 14));
+  QTest::mouseRelease(files->viewport(), Qt::LeftButton, {}, at("small.bmp"));
+
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+  EXPECT_EQ(files->fileName(), (folder() / "small.bmp").string());
+  EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
+  EXPECT_EQ(shownPixels(control("Image1")), samplesOf(40, 30));
+  press();
+  EXPECT_TRUE(fs::exists(folder() / "small.bmp.htm"));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
 }
 
 TEST_F(WindowTest, FilesThatCannotBeReadKeepThePreviousPictureAndWriteNothing) {
@@ -826,6 +854,119 @@ TEST_F(WindowTest, AMessageEndingWithAFullStopStillGetsOneMore) {
   });
   runHandler(form_.get(), [] { throw Error("ﾌｧｲﾙ a.bmp は開けません."); });
   EXPECT_EQ(seen, "ﾌｧｲﾙ a.bmp は開けません..");
+}
+
+// What the real error box showed, read while it shows and closed with its OK button.
+struct ShownBox {
+  QString caption;
+  QString text;
+  QString informativeText;
+  bool informativeIsPlainText = false;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+template <typename Action>
+ShownBox boxShownBy(Action&& action) {
+  TApplication::instance().setErrorSink({});
+  ShownBox shown;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    const auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    shown = {.caption = box->windowTitle(),
+             .text = box->text(),
+             .informativeText = box->informativeText(),
+             .informativeIsPlainText = informative != nullptr && informative->textFormat() == Qt::PlainText,
+             .icon = box->icon(),
+             .buttons = box->standardButtons()};
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  action();
+  return shown;
+}
+
+// The explanation the converter prints after the message, for the same file.
+QString converterExplanation(const fs::path& picture) {
+  try {
+    (void)conversion::Samples::fromFile(picture.string());
+  } catch (...) {
+    return QString::fromStdString(failureText().explanation);
+  }
+  return {};
+}
+
+// A BMP file whose bitmap header claims headerBytes; the rest as a 40-byte header's.
+std::string withHeaderSize(std::string bytes, std::uint32_t headerBytes) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[static_cast<std::size_t>(14 + i)] = static_cast<char>(headerBytes >> (8 * i) & 0xFF);
+  }
+  return bytes;
+}
+
+// A refused picture's box: the message as it always was, and beneath it the reason and
+// the remedy the converter gives for the same file. Caption, icon and button as ever.
+TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
+  const std::string small = testing::readFile(folder() / "small.bmp");
+  testing::writeFile(folder() / "v5.bmp", withHeaderSize(small, 124));
+  testing::writeBmpFile(folder() / "jpeg.bmp", {.width = 2, .height = 2, .compression = 4},
+                        [](std::int32_t, std::int32_t) { return 0u; });
+  testing::writeBmpFile(folder() / "deep.bmp", {.width = 2, .height = 2, .depth = 2},
+                        [](std::int32_t, std::int32_t) { return 0u; });
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+
+  const struct {
+    const char* file;
+    QString message;
+  } cases[] = {
+      {"v5.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"letter.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"jpeg.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"deep.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"cut.bmp", "ｽﾄﾘｰﾑからの読み込みｴﾗｰ."},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    const ShownBox shown = boxShownBy([&] { choose(QString::fromLatin1(file)); });
+    EXPECT_EQ(shown.caption, "Pixtile");
+    EXPECT_EQ(shown.text, message);
+    EXPECT_FALSE(shown.informativeText.isEmpty());
+    EXPECT_EQ(shown.informativeText, converterExplanation(folder() / file));
+    EXPECT_TRUE(shown.informativeIsPlainText);
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, QMessageBox::Ok);
+  }
+  EXPECT_EQ(boxShownBy([&] { choose("v5.bmp"); }).informativeText,
+            "ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。読めるのは 12 バイトと 40 バイトのヘッダーだけ"
+            "なので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。");
+}
+
+// An error that explains itself, as a page that could not be written does, has its
+// explanation beneath the message too, the path in it shown as the file list shows the
+// file's name and markup shown as the characters it is; one that does not has nothing
+// beneath.
+class ExplainedError : public Error {
+public:
+  ExplainedError(const std::string& message, std::string explanation, const std::string& path)
+      : Error(message, path), explanation_(std::move(explanation)) {}
+  std::string explanation() const override { return explanation_; }
+
+private:
+  std::string explanation_;
+};
+
+TEST_F(WindowTest, ErrorBoxShowsAnyFailuresExplanationAsPlainText) {
+  const std::string path = (folder() / "<b>\x93\xFA\x96\x7B</b>.htm").string();  // 日本 in Shift_JIS
+  const ShownBox explained = boxShownBy([&] {
+    runHandler(form_.get(), [&] { throw ExplainedError("ﾃﾞｨｽｸがいっぱいです", "writing " + path + " failed", path); });
+  });
+  EXPECT_EQ(explained.text, "ﾃﾞｨｽｸがいっぱいです.");
+  EXPECT_EQ(explained.informativeText, "writing " + qtPath(folder() / "<b>日本</b>.htm") + " failed");
+  EXPECT_TRUE(explained.informativeIsPlainText);
+
+  const ShownBox plain = boxShownBy([&] { runHandler(form_.get(), [] { throw Error("ﾌｧｲﾙ a.bmp は開けません"); }); });
+  EXPECT_EQ(plain.text, "ﾌｧｲﾙ a.bmp は開けません.");
+  EXPECT_EQ(plain.informativeText, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QScrollBar>
 #include <QValidator>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace pixtile {
@@ -42,11 +43,23 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   setCompleter(nullptr);
   setInsertPolicy(QComboBox::NoInsert);
   setValidator(new OneLine(this));
+  // Qt's combo box takes the focus from the wheel; this one takes it from a click or
+  // the keyboard only.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void TComboBox::showPopup() {
   widenListToItems(*this);
   QComboBox::showPopup();
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    // Left to the controls under it, as if the box were not there.
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
 }
 
 void widenListToItems(QComboBox& box) {

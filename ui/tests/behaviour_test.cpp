@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -574,6 +575,41 @@ protected:
     }
   }
 };
+
+// One notch of the mouse wheel, down (towards the user), over a widget's middle.
+void wheelDown(QWidget* widget) {
+  const QPointF middle = QRectF(widget->rect()).center();
+  QWheelEvent notch(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &notch);
+}
+
+// The wheel over an option box the pointer only passes over changes nothing; once a
+// click has given the box the focus, a notch down picks the next item.
+TEST_F(KeyboardTest, OptionBoxesTakeTheWheelOnlyWhenFocused) {
+  const struct {
+    const char* name;
+    QString before;
+    QString after;
+  } cases[] = {
+      {"ComboBox1", "BLACK", "BLUE"},
+      {"ComboBox2", "2", "3"},
+      {"ComboBox3", "2", "3"},
+      {"ComboBox4", "1", "2"},
+  };
+  for (const auto& [name, before, after] : cases) {
+    SCOPED_TRACE(name);
+    auto* box = control<QComboBox>(name);
+    control("Button1")->setFocus(Qt::TabFocusReason);
+    wheelDown(box);
+    EXPECT_EQ(box->currentText(), before);
+    EXPECT_EQ(QApplication::focusWidget(), control("Button1"));
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    wheelDown(box);
+    EXPECT_EQ(box->currentText(), after);
+  }
+}
 
 TEST_F(KeyboardTest, OptionBoxesKeepTheTextAsTypedWithoutCompletingIt) {
   choose("small.bmp");

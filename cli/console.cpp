@@ -36,6 +36,11 @@ void Console::pageFailure(const std::optional<std::string>& page, const FailureT
   failureLine(page ? std::string_view(*page) : kStandardOutputName, failure);
 }
 
+void Console::pageWithoutCells(std::string_view file, std::int64_t width, std::int64_t height) {
+  clearProgress();
+  err_ << kProgram << ": " << file << ": " << noCellsNotice(width, height) << "\n";
+}
+
 void Console::failure(const FailureText& failure) {
   clearProgress();
   err_ << kProgram << ": " << failure.message << (failure.explanation.empty() ? "" : " ") << failure.explanation

@@ -5,6 +5,7 @@
 
 #include "core/bmp_error.h"
 #include "core/bmp_format.h"
+#include "core/language.h"
 
 namespace pixtile {
 namespace {
@@ -123,6 +124,21 @@ std::string cannotOpenMessage(std::string_view path) { return "ﾌｧｲﾙ " + 
 
 std::string pictureTooLargeMessage(std::int64_t width, std::int64_t height) {
   return "画像が大きすぎます (" + std::to_string(width) + " × " + std::to_string(height) + ")";
+}
+
+std::string noCellsNotice(std::int64_t width, std::int64_t height) {
+  const std::string w = std::to_string(width);
+  const std::string h = std::to_string(height);
+  if (width == 0 || height == 0) {
+    return std::string(inLanguage(w + " × " + h + " の空の画像なので、ページにはセルがありません",
+                                  "page has no cells: the picture is empty (" + w + "x" + h + ")"));
+  }
+  if (width < height) {
+    return std::string(inLanguage(w + " × " + h + " の画像は幅が細すぎて、80 × 80 に収めると 1 列も残らないので、ページにはセルがありません",
+                                  "page has no cells: the " + w + "x" + h + " picture is too narrow to keep one column once fitted into 80x80"));
+  }
+  return std::string(inLanguage(w + " × " + h + " の画像は高さが低すぎて、80 × 80 に収めると 1 行も残らないので、ページにはセルがありません",
+                                "page has no cells: the " + w + "x" + h + " picture is too flat to keep one row once fitted into 80x80"));
 }
 
 std::string ioErrorMessage(int osError) {

@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "core/error.h"
+#include "core/language.h"
 
 namespace pixtile::cli {
 namespace {
@@ -42,6 +43,27 @@ TEST_F(ConsoleTest, HelpAndVersionOnStandardOutput) {
   shown.version();
   EXPECT_EQ(out.str(), "pixtile-convert 1.0\n");
   EXPECT_EQ(err.str(), "");
+}
+
+// A page without cells: one line, after the picture's name, with its size and why, in
+// English as in Japanese.
+TEST_F(ConsoleTest, PageWithoutCellsSaysWhyInOneLine) {
+  Console shown = console();
+  setLanguage(Language::english);
+  shown.pageWithoutCells("tall.bmp", 16, 300);
+  shown.pageWithoutCells("wide.bmp", 300, 16);
+  shown.pageWithoutCells("-", 0, 0);
+  setLanguage(Language::japanese);
+  shown.pageWithoutCells("tall.bmp", 16, 300);
+  EXPECT_EQ(err.str(),
+            "pixtile-convert: tall.bmp: page has no cells: the 16x300 picture is too narrow to keep one column once "
+            "fitted into 80x80\n"
+            "pixtile-convert: wide.bmp: page has no cells: the 300x16 picture is too flat to keep one row once fitted "
+            "into 80x80\n"
+            "pixtile-convert: -: page has no cells: the picture is empty (0x0)\n"
+            "pixtile-convert: tall.bmp: 16 × 300 の画像は幅が細すぎて、80 × 80 に収めると 1 列も残らないので、"
+            "ページにはセルがありません\n");
+  EXPECT_EQ(out.str(), "");
 }
 
 // The message, then on the same line the explanation where there is one, after the

@@ -268,7 +268,7 @@ void TFileListBox::selectionMoved() {
   }
   // Each file a drag passes over is selected in turn; only the one it ends on counts,
   // at the release.
-  if (buttonHeld_) {
+  if (inDrag_) {
     movedByDrag_ = true;
     return;
   }
@@ -280,15 +280,18 @@ void TFileListBox::mousePressEvent(QMouseEvent* event) {
   selectedByPress_ = false;
   movedByDrag_ = false;
   QListWidget::mousePressEvent(event);
-  buttonHeld_ = event->buttons() != Qt::NoButton;
+}
+
+// Only what a move does is held back: a press whose file cannot be read shows the
+// error box, which takes the release, and the keys must go on choosing after it.
+void TFileListBox::mouseMoveEvent(QMouseEvent* event) {
+  inDrag_ = event->buttons() != Qt::NoButton;
+  QListWidget::mouseMoveEvent(event);
+  inDrag_ = false;
 }
 
 void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
   QListWidget::mouseReleaseEvent(event);
-  if (event->buttons() != Qt::NoButton) {
-    return;
-  }
-  buttonHeld_ = false;
   if (std::exchange(movedByDrag_, false) && !selectedItems().isEmpty()) {
     emit fileClicked();
   }

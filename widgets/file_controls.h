@@ -122,6 +122,7 @@ signals:
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
@@ -133,8 +134,8 @@ private:
   // Whether the mouse press now under way has selected a file, which raised
   // fileClicked already.
   bool selectedByPress_ = false;
-  // From a press to its release: the button is held.
-  bool buttonHeld_ = false;
+  // While a move of the mouse with a button held is handled.
+  bool inDrag_ = false;
   // A drag has moved the selection since the press; its release raises fileClicked.
   bool movedByDrag_ = false;
 

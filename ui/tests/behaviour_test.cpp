@@ -977,6 +977,20 @@ TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
             "なので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。");
 }
 
+// A press on a file that cannot be read shows the box at once, which takes the
+// release; once it has gone, the keys choose and load files as ever.
+TEST_F(KeyboardTest, AfterAPressWhoseFileFailedTheKeysStillLoadFiles) {
+  auto* files = control<TFileListBox>("FileListBox1");
+  const auto found = files->findItems("letter.bmp", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  const ShownBox shown = boxShownBy(
+      [&] { QTest::mousePress(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found.first()).center()); });
+  EXPECT_EQ(shown.text, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.");
+  QTest::keyClick(files, Qt::Key_Down);
+  EXPECT_EQ(files->fileName(), (folder() / "small.bmp").string());
+  EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
+}
+
 // An error that explains itself, as a page that could not be written does, has its
 // explanation beneath the message too, the path in it shown as the file list shows the
 // file's name and markup shown as the characters it is; one that does not has nothing

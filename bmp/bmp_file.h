@@ -13,13 +13,13 @@ namespace pixtile {
 
 class BmpFile {
 public:
-  // Opens the file at path. Throws BmpError "ﾌｧｲﾙ %s は開けません" when it cannot be
-  // opened or is no regular file (a folder, a FIFO, a device).
+  // Opens the file at path. Throws BmpError (cannotOpen, notRegularFile) when it cannot
+  // be opened or is no regular file (a folder, a FIFO, a device).
   static BmpFile open(const std::string& path);
 
   // Reads the stream fd to its end into an unnamed temporary file (in TMPDIR, or /tmp),
   // a piece at a time, so that a picture on a pipe is read exactly as a file with the
-  // same bytes while memory stays at one piece. Throws BmpError "ﾌｧｲﾙ %s は開けません"
+  // same bytes while memory stays at one piece. Throws BmpError (cannotOpen)
   // with name as the path when fd cannot be read, and the message of the failed write
   // when the temporary file cannot be made or written.
   static BmpFile spool(int fd, const std::string& name);

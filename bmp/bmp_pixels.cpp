@@ -50,7 +50,7 @@ public:
   explicit PixelDecoder(const BmpLayout& layout)
       : layout_(layout), red_(layout.masks[0]), green_(layout.masks[1]), blue_(layout.masks[2]) {}
 
-  // A whole row, width() pixels.
+  // A whole row, layout_.width pixels.
   void decodeRow(const std::uint8_t* raw, Colour* out) const {
     const auto count = static_cast<std::size_t>(layout_.width);
     if (!layout_.masked && layout_.depth == 24) {

@@ -55,12 +55,11 @@ namespace pixtile {
 
 class BmpReader {
 public:
-  // Opens the file and checks its headers. Throws BmpError with the message a user
-  // sees: "ﾌｧｲﾙ %s は開けません" for a file that cannot be opened or is no regular file,
-  // "ｽﾄﾘｰﾑからの読み込みｴﾗｰ" for a file that ends before its headers, palette or (when
-  // uncompressed) the last of its rows, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です" for headers that
-  // describe no picture the reader knows, "画像が大きすぎます (W × H)" for a picture
-  // past the limits. An empty file is a 0 x 0 picture.
+  // Opens the file and checks its headers. Throws BmpError, whose reason
+  // (bmp_error.h) says which of the catalogue's four messages a user sees: a file that
+  // cannot be opened or is no regular file; one that ends before its headers, palette or
+  // (when uncompressed) the last of its rows; headers that describe no picture the
+  // reader knows; a picture past the limits. An empty file is a 0 x 0 picture.
   explicit BmpReader(const std::string& path, const BmpLimits& limits = {});
   // The same for a file already open, such as a picture spooled from a pipe.
   explicit BmpReader(BmpFile file, const BmpLimits& limits = {});
@@ -72,14 +71,14 @@ public:
   std::int32_t width() const;
   std::int32_t height() const;
 
-  // Decodes the picture: placeOf(y) gives where the width() colours of row y
+  // Decodes the picture: placeOf(y) gives where the colours of row y (a whole row, width() of them)
   // (counted from the top) are to be decoded, or nullptr when the row is not wanted,
   // and the row is decoded there with no copy in between; every colour of a wanted row
   // is written. placeOf is asked about each row once, in the order the file stores
   // them, at most a 64 KiB piece's worth of rows before they are decoded. Every call
   // decodes the picture anew. Throws BmpError on pixel data that is cut short
-  // ("ｽﾄﾘｰﾑからの読み込みｴﾗｰ": an RLE stream that runs out before the picture is
-  // complete, or a file that shrank since it was opened); rows already decoded may
+  // (rleStreamCut: an RLE stream that runs out before the picture is complete;
+  // fileShrank: a file that shrank since it was opened); rows already decoded may
   // then be in their places.
   using RowPlace = std::function<Colour*(std::int32_t y)>;
   void readRowsInto(const RowPlace& placeOf);

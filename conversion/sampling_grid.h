@@ -1,6 +1,6 @@
 // The geometry of sampling: how a picture is reduced to at most 80 x 80 samples.
 //
-//   picture size --fitFor--> the preview frame's size and the grid of GW x GH cells
+//   picture size --fitFor--> the preview frame's size and the grid of columns x rows cells
 //                            (gridFor: the grid alone)
 //   column, row --sampleX, sampleY--> the pixel that stands for that cell
 //   pixel colour --colourCode--> the six hex digits written into the page

@@ -2,7 +2,7 @@
 //
 //   a check of the reader fails --BmpError(reason, facts)--> what(): the message a user
 //                                                            sees in the error box
-//                                --explanation()-----------> the reason in Japanese,
+//                                --explanation()-----------> the reason in words,
 //                                                            with a remedy where there is one
 //
 // Every refusal names the rule that fired (BmpReason) and carries the facts that
@@ -21,10 +21,10 @@
 namespace pixtile {
 
 enum class BmpReason {
-  // "ﾌｧｲﾙ %s は開けません"
+  // cannotOpenMessage
   cannotOpen,      // the system refused to open it (osError)
   notRegularFile,  // a folder, a FIFO, a device
-  // "ｽﾄﾘｰﾑからの読み込みｴﾗｰ": the file ends at endsAt, before expected
+  // kStreamReadErrorMessage: the file ends at endsAt, before expected
   fileHeaderCut,     // inside the 14-byte file header
   bitmapHeaderCut,   // inside the bitmap header or the word that gives its size
   masksCut,          // inside the three colour masks
@@ -35,7 +35,7 @@ enum class BmpReason {
   rleStreamCut,       // while the run-length stream was being decoded
   fileShrank,         // shorter than it was when it was opened
   readFailed,         // the system failed a read (osError)
-  // "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です"
+  // kInvalidBitmapMessage
   notBitmap,           // the first two bytes are not "BM"
   headerSizeUnknown,   // the bitmap header is neither 12 nor 40 bytes long
   planesNotOne,
@@ -48,7 +48,7 @@ enum class BmpReason {
   depthUnfitForCoreHeader,   // 16 or 32 bits in an OS/2 header
   rleTopDown,                // a run-length picture stored top to bottom
   pixelDataInsideHeaders,    // the pixel data would start before headersEnd
-  // "画像が大きすぎます (W × H)"
+  // pictureTooLargeMessage
   rowTooWide,       // one decoded row would pass the readers' row limit
   pictureTooLarge,  // the decoded picture would pass the readers' picture limit
   // the message of the failed write (osError): the picture on standard input could not
@@ -87,8 +87,8 @@ public:
   BmpReason reason() const noexcept { return reason_; }
   const BmpFacts& facts() const noexcept { return facts_; }
 
-  // The reason in Japanese, one or two sentences that end with "。", and how to make a
-  // file the reader takes where there is a way.
+  // The reason in one or two sentences, and how to make a file the reader takes where
+  // there is a way (bmpExplanation).
   std::string explanation() const override;
 
 private:

@@ -1,7 +1,7 @@
 // The table by which a Unicode character becomes its bytes in code page 932 (Shift_JIS
 // as Windows and the pages have it), the same in every build: made by
-// scripts/cp932-table from the GNU C library's iconv, whose CP932 the pages were always
-// written in, and checked against it for every code point by core_tests. The table is
+// scripts/cp932-table from the GNU C library's iconv, whose CP932 is the pages' code
+// page, and checked against it for every code point by core_tests. The table is
 // data: nothing is opened or loaded to use it.
 //
 //   code point --kPageOf[code point / 256]--> page --[code point % 256]--> value

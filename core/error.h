@@ -50,7 +50,7 @@ private:
 
 // What a user is told of a failure.
 struct FailureText {
-  // The message with "." appended, as the window's error box has always ended it: even
+  // The message with "." appended, as the window's error box ends it: even
   // a message that ends with one gets another.
   std::string message{};
   // What the converter prints after the message, on the same line; empty for most.

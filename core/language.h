@@ -1,5 +1,5 @@
-// The language a user reads the tool's texts in: Japanese, as the tool was first
-// written, or English for everyone else.
+// The language a user reads the tool's texts in: Japanese, the tool's own, or English
+// for everyone else.
 //
 //   the locale's variables --languageOf--> Language --setLanguage--> language()
 //   a catalogue entry inLanguage(japanese, english) --> the text of language()

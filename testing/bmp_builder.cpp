@@ -50,7 +50,7 @@ std::string bmpRow(const BmpFormat& format, const PixelValue& value, std::int32_
 
 // The file header, the info header, the masks and the palette.
 std::string bmpHeaders(const BmpFormat& format, std::size_t pixelBytes) {
-  const bool core = format.header == BmpHeader::kCore;
+  const bool core = format.header == BmpHeader::core;
   std::string info;
   if (core) {
     put32(info, 12);

@@ -28,8 +28,8 @@ inline constexpr std::uint32_t kBmpRle4 = 2;
 inline constexpr std::uint32_t kBmpBitfields = 3;
 
 enum class BmpHeader {
-  kCore,  // the 12-byte OS/2 header: 16-bit sizes, 3-byte palette entries
-  kInfo,  // the 40-byte Windows header: signed 32-bit sizes, 4-byte palette entries
+  core,  // the 12-byte OS/2 header: 16-bit sizes, 3-byte palette entries
+  info,  // the 40-byte Windows header: signed 32-bit sizes, 4-byte palette entries
 };
 
 struct BmpFormat {
@@ -37,7 +37,7 @@ struct BmpFormat {
   std::int32_t height = 1;  // negative: rows stored top to bottom
   std::uint16_t depth = 24;
   std::uint32_t compression = kBmpRgb;
-  BmpHeader header = BmpHeader::kInfo;
+  BmpHeader header = BmpHeader::info;
   // Colours 0x00BBGGRR, all written after the headers.
   std::vector<std::uint32_t> palette{};
   // The header's colour count; the palette's length when not given.

@@ -121,22 +121,22 @@ std::vector<BmpFixture> makeFixtures() {
                              {0x0000FF, 0x800000,  //
                               0x000000, 0x00FF00}));
 
-  all.push_back(uncompressed("core1_odd_width", {.width = 9, .height = 2, .depth = 1, .header = BmpHeader::kCore, .palette = tones(2)},
+  all.push_back(uncompressed("core1_odd_width", {.width = 9, .height = 2, .depth = 1, .header = BmpHeader::core, .palette = tones(2)},
                              {1, 1, 0, 0, 1, 0, 1, 0, 0,  //
                               0, 0, 1, 1, 0, 1, 0, 1, 1},
                              {t(1), t(1), t(0), t(0), t(1), t(0), t(1), t(0), t(0),  //
                               t(0), t(0), t(1), t(1), t(0), t(1), t(0), t(1), t(1)}));
-  all.push_back(uncompressed("core4", {.width = 3, .height = 2, .depth = 4, .header = BmpHeader::kCore, .palette = tones(16)},
+  all.push_back(uncompressed("core4", {.width = 3, .height = 2, .depth = 4, .header = BmpHeader::core, .palette = tones(16)},
                              {15, 0, 9,  //
                               4, 5, 6},
                              {t(15), t(0), t(9),  //
                               t(4), t(5), t(6)}));
-  all.push_back(uncompressed("core8", {.width = 2, .height = 2, .depth = 8, .header = BmpHeader::kCore, .palette = tones(256)},
+  all.push_back(uncompressed("core8", {.width = 2, .height = 2, .depth = 8, .header = BmpHeader::core, .palette = tones(256)},
                              {200, 3,  //
                               0, 255},
                              {t(200), t(3),  //
                               t(0), t(255)}));
-  all.push_back(uncompressed("core24_odd_width", {.width = 3, .height = 2, .depth = 24, .header = BmpHeader::kCore},
+  all.push_back(uncompressed("core24_odd_width", {.width = 3, .height = 2, .depth = 24, .header = BmpHeader::core},
                              {0x010203, 0x040506, 0x070809,  //
                               0xFFFFFF, 0x000000, 0x808080},
                              {0x030201, 0x060504, 0x090807,  //

@@ -223,7 +223,7 @@ void TForm1::createControls(QWidget* client) {
 
   Panel1 = place<TPanel>(client, "Panel1", 168, 160, 97, 97);
   Panel2 = place<TPanel>(Panel1, "Panel2", 8, 32, 81, 33);
-  Panel2->setBevelInner(TPanel::Bevel::Lowered);
+  Panel2->setBevelInner(TPanel::Bevel::lowered);
   // The picture area fills the frame inside its bevels.
   const QRect area = Panel2->clientRect();
   Image1 = place<TImage>(Panel2, "Image1", area.x(), area.y(), area.width(), area.height());

@@ -9,12 +9,12 @@ namespace {
 
 // One pixel of frame around rect, shrinking it to the area inside.
 void drawBevel(QPainter& painter, QRect& rect, TPanel::Bevel bevel, const QPalette& palette) {
-  if (bevel == TPanel::Bevel::None || rect.isEmpty()) {
+  if (bevel == TPanel::Bevel::none || rect.isEmpty()) {
     return;
   }
   const QColor light = palette.color(QPalette::Light);
   const QColor dark = palette.color(QPalette::Dark);
-  const bool raised = bevel == TPanel::Bevel::Raised;
+  const bool raised = bevel == TPanel::Bevel::raised;
   // Bottom and right first, so the top-left corner pixels come out in the
   // top-left colour and the bottom-left and top-right ones in the bottom-right colour,
   // as the classic three-dimensional look has them.
@@ -27,7 +27,7 @@ void drawBevel(QPainter& painter, QRect& rect, TPanel::Bevel bevel, const QPalet
   rect.adjust(1, 1, -1, -1);
 }
 
-int bevelWidth(TPanel::Bevel bevel) { return bevel == TPanel::Bevel::None ? 0 : 1; }
+int bevelWidth(TPanel::Bevel bevel) { return bevel == TPanel::Bevel::none ? 0 : 1; }
 
 }  // namespace
 
@@ -77,7 +77,7 @@ TBevel::TBevel(QWidget* parent) : QWidget(parent) {
 void TBevel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QRect frame = rect();
-  drawBevel(painter, frame, TPanel::Bevel::Raised, palette());
+  drawBevel(painter, frame, TPanel::Bevel::raised, palette());
 }
 
 }  // namespace pixtile

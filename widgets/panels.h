@@ -17,7 +17,7 @@ class TPanel : public QWidget {
 public:
   // A bevel is one pixel wide. A raised one is light on its top and left edges and dark
   // on its bottom and right, a lowered one the other way round.
-  enum class Bevel { None, Lowered, Raised };
+  enum class Bevel { none, lowered, raised };
 
   // Starts with a raised outer bevel and no inner one.
   explicit TPanel(QWidget* parent = nullptr);
@@ -43,8 +43,8 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-  Bevel bevelOuter_ = Bevel::Raised;
-  Bevel bevelInner_ = Bevel::None;
+  Bevel bevelOuter_ = Bevel::raised;
+  Bevel bevelInner_ = Bevel::none;
   ClickTracker clicks_;
 };
 

@@ -101,7 +101,7 @@ std::vector<BadFile> badFiles() {
   const testing::PixelValue index = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + y) % 4; };
   const std::string valid = bmpFile(info8, bmpRows(info8, index));
   BmpFormat core8 = info8;
-  core8.header = BmpHeader::kCore;
+  core8.header = BmpHeader::core;
   const std::string core = bmpFile(core8, bmpRows(core8, index));
   const auto withFormat = [&](auto change) {
     BmpFormat format = info8;
@@ -152,7 +152,7 @@ std::vector<BadFile> badFiles() {
       // allocated, however the sizes multiply.
       {"enormous_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kCutShort, R::rowsCut},
       {"enormous_core_picture_in_a_tiny_file",
-       bmpFile({.width = 0xFFFF, .height = 0xFFFF, .header = BmpHeader::kCore}, std::string(16, '\0')), kCutShort, R::rowsCut},
+       bmpFile({.width = 0xFFFF, .height = 0xFFFF, .header = BmpHeader::core}, std::string(16, '\0')), kCutShort, R::rowsCut},
       {"enormous_rle8_picture_in_a_tiny_file",
        bmpFile({.width = 0x7FFFFFFF, .height = 0x7FFFFFFF, .depth = 8, .compression = kBmpRle8, .palette = {0}}, bytes({0, 1})),
        kCutShort, R::rleStreamTooShort},

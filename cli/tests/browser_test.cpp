@@ -191,7 +191,7 @@ TEST_P(BrowserTest, TextPageShowsOneSquarePerCellInItsColour) {
   EXPECT_TRUE(mismatches.empty()) << joined(mismatches);
 }
 
-// The same page with line 1 as it was before the page named its character set: the
+// The same page without the line that names its character set: the
 // browser has to guess, guesses wrong, and the same check must say so.
 TEST_P(BrowserTest, TextPageWithoutItsCharacterSetIsMisread) {
   const std::string page = convert(kTextColumns, kTextRows, textColour, {"--text", "--font-size", "7", "--char", "■"});

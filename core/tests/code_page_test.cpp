@@ -76,7 +76,7 @@ std::optional<std::string> glibcShiftJis(iconv_t converter, const std::string& u
   return std::string(out, outPos);
 }
 
-// The table is the C library's CP932, which the pages were always written in: every
+// The table is the C library's CP932, the pages' code page: every
 // code point but the surrogates gives the same bytes, or both refuse it, and a refused
 // one is named as a character Shift_JIS cannot hold.
 TEST(CodePageTest, AgreesWithTheCLibraryOnEveryCodePoint) {

@@ -477,9 +477,9 @@ TEST_F(TForm1Test, PreviewPictureFillsItsFrameInsideTheBevels) {
   const auto* well = control<TPanel>("Panel1");
   const auto* frame = control<TPanel>("Panel2");
   const auto* about = control<TPanel>("Panel3");
-  EXPECT_EQ(std::pair(well->bevelOuter(), well->bevelInner()), std::pair(Bevel::Raised, Bevel::None));
-  EXPECT_EQ(std::pair(frame->bevelOuter(), frame->bevelInner()), std::pair(Bevel::Raised, Bevel::Lowered));
-  EXPECT_EQ(std::pair(about->bevelOuter(), about->bevelInner()), std::pair(Bevel::Raised, Bevel::None));
+  EXPECT_EQ(std::pair(well->bevelOuter(), well->bevelInner()), std::pair(Bevel::raised, Bevel::none));
+  EXPECT_EQ(std::pair(frame->bevelOuter(), frame->bevelInner()), std::pair(Bevel::raised, Bevel::lowered));
+  EXPECT_EQ(std::pair(about->bevelOuter(), about->bevelInner()), std::pair(Bevel::raised, Bevel::none));
   EXPECT_EQ(control("Image1")->geometry(), frame->clientRect());
 }
 

@@ -38,12 +38,12 @@ TEST(TPanelTest, DrawsItsBevelsAndKeepsChildrenInside) {
     std::vector<std::string> pixels;
     QRect clientRect;
   } cases[] = {
-      {Bevel::Raised, Bevel::None, {"LLLLLD", "L....D", "L....D", "L....D", "DDDDDD"}, {1, 1, 4, 3}},
+      {Bevel::raised, Bevel::none, {"LLLLLD", "L....D", "L....D", "L....D", "DDDDDD"}, {1, 1, 4, 3}},
       // The preview frame: raised outside, lowered inside, so its picture sits in a
       // shallow well of its own.
-      {Bevel::Raised, Bevel::Lowered, {"LLLLLD", "LDDDLD", "LD..LD", "LLLLLD", "DDDDDD"}, {2, 2, 2, 1}},
-      {Bevel::Lowered, Bevel::None, {"DDDDDL", "D....L", "D....L", "D....L", "LLLLLL"}, {1, 1, 4, 3}},
-      {Bevel::None, Bevel::None, {"......", "......", "......", "......", "......"}, {0, 0, 6, 5}},
+      {Bevel::raised, Bevel::lowered, {"LLLLLD", "LDDDLD", "LD..LD", "LLLLLD", "DDDDDD"}, {2, 2, 2, 1}},
+      {Bevel::lowered, Bevel::none, {"DDDDDL", "D....L", "D....L", "D....L", "LLLLLL"}, {1, 1, 4, 3}},
+      {Bevel::none, Bevel::none, {"......", "......", "......", "......", "......"}, {0, 0, 6, 5}},
   };
   for (const auto& c : cases) {
     TPanel panel;

@@ -1,17 +1,38 @@
 #include "cli/console.h"
 
 #include "cli/command_line.h"
+#include "core/language.h"
 #include "core/messages.h"
 #include "pixtile/version.h"
 
 namespace pixtile::cli {
 namespace {
 
-// How a message names standard output.
-constexpr std::string_view kStandardOutputName = "標準出力";
-
 // Moves to the start of the terminal's line and clears it.
 constexpr std::string_view kClearLine = "\r\033[K";
+
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// What a failure says after the program's name and the file's: in Japanese the window's
+// message, "." and all, then the explanation; in English, as GNU tools say it, the
+// explanation where there is one (it says more than the message), else the message,
+// each back in the catalogue's form: no final full stop, and the first letter small
+// again unless it starts a word in capitals ("I/O") or the path the text names.
+std::string failureWords(const FailureText& failure) {
+  if (language() == Language::japanese) {
+    return failure.message + (failure.explanation.empty() ? "" : " ") + failure.explanation;
+  }
+  std::string words = failure.explanation.empty() ? failure.message : failure.explanation;
+  if (words.ends_with('.')) {
+    words.pop_back();
+  }
+  if (words.size() > 1 && isUpper(words[0]) && isLower(words[1]) &&
+      (failure.path.empty() || !words.starts_with(failure.path))) {
+    words[0] = static_cast<char>(words[0] - 'A' + 'a');
+  }
+  return words;
+}
 
 }  // namespace
 
@@ -24,8 +45,7 @@ void Console::version() {
 }
 
 void Console::usageError(std::string_view what) {
-  err_ << kProgram << ": " << what << "\n"
-       << "使い方は \"" << kProgram << " --help\" で表示します。\n";
+  err_ << kProgram << ": " << what << "\n" << usageHint(kProgram) << "\n";
 }
 
 void Console::pictureFailure(std::string_view file, const FailureText& failure) {
@@ -33,7 +53,7 @@ void Console::pictureFailure(std::string_view file, const FailureText& failure) 
 }
 
 void Console::pageFailure(const std::optional<std::string>& page, const FailureText& failure) {
-  failureLine(page ? std::string_view(*page) : kStandardOutputName, failure);
+  failureLine(page ? std::string_view(*page) : standardOutputName(), failure);
 }
 
 void Console::pageWithoutCells(std::string_view file, std::int64_t width, std::int64_t height) {
@@ -43,19 +63,17 @@ void Console::pageWithoutCells(std::string_view file, std::int64_t width, std::i
 
 void Console::failure(const FailureText& failure) {
   clearProgress();
-  err_ << kProgram << ": " << failure.message << (failure.explanation.empty() ? "" : " ") << failure.explanation
-       << "\n";
+  err_ << kProgram << ": " << failureWords(failure) << "\n";
 }
 
 void Console::outOfMemory() {
   clearProgress();
-  err_ << kProgram << ": " << kOutOfMemoryMessage << ".\n";
+  err_ << kProgram << ": " << outOfMemoryMessage() << (language() == Language::japanese ? ".\n" : "\n");
 }
 
 void Console::failureLine(std::string_view name, const FailureText& failure) {
   clearProgress();
-  err_ << kProgram << ": " << name << ": " << failure.message << (failure.explanation.empty() ? "" : " ")
-       << failure.explanation << "\n";
+  err_ << kProgram << ": " << name << ": " << failureWords(failure) << "\n";
 }
 
 void Console::progress(std::size_t done, std::size_t total, std::string_view file) {

@@ -25,6 +25,7 @@
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
 #include "core/error.h"
+#include "core/language.h"
 #include "core/text_file.h"
 
 namespace pixtile::cli {
@@ -121,6 +122,11 @@ int run(const std::vector<std::string>& arguments, Console& console) {
 }  // namespace pixtile::cli
 
 int main(int argc, char** argv) {
+  // Japanese or English by the locale and gettext's language list, as a command-line
+  // tool chooses; ASCII alone for a terminal that shows no more.
+  const pixtile::LocaleVariables locale = pixtile::localeVariablesOfEnvironment();
+  pixtile::setLanguage(pixtile::languageOf(locale, true));
+  pixtile::setAsciiOnly(pixtile::asciiOnlyOf(locale));
   pixtile::cli::Console console(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   return pixtile::cli::catchAll(console, [&] {
     return pixtile::cli::run(std::vector<std::string>(argv + 1, argv + argc), console);

@@ -24,7 +24,7 @@ enum class BmpReason {
   // cannotOpenMessage
   cannotOpen,      // the system refused to open it (osError)
   notRegularFile,  // a folder, a FIFO, a device
-  // kStreamReadErrorMessage: the file ends at endsAt, before expected
+  // streamReadErrorMessage: the file ends at endsAt, before expected
   fileHeaderCut,     // inside the 14-byte file header
   bitmapHeaderCut,   // inside the bitmap header or the word that gives its size
   masksCut,          // inside the three colour masks
@@ -35,7 +35,7 @@ enum class BmpReason {
   rleStreamCut,       // while the run-length stream was being decoded
   fileShrank,         // shorter than it was when it was opened
   readFailed,         // the system failed a read (osError)
-  // kInvalidBitmapMessage
+  // invalidBitmapMessage
   notBitmap,           // the first two bytes are not "BM"
   headerSizeUnknown,   // the bitmap header is neither 12 nor 40 bytes long
   planesNotOne,

@@ -3,12 +3,33 @@
 #include <new>
 #include <string_view>
 
+#include "core/language.h"
 #include "core/messages.h"
 
 namespace pixtile {
 namespace {
 
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// An English entry of the catalogue as a sentence of the error box: its first letter a
+// capital unless the text starts with the path it names, which stands as it is.
+std::string sentence(std::string text, std::string_view path) {
+  if (!text.empty() && isLower(text[0]) && (path.empty() || !text.starts_with(path))) {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  }
+  return text;
+}
+
 FailureText textOf(std::string_view message, std::string explanation = {}, std::string path = {}) {
+  if (language() == Language::english) {
+    std::string shownExplanation = sentence(std::move(explanation), path);
+    if (!shownExplanation.empty() && !shownExplanation.ends_with('.')) {
+      shownExplanation += '.';
+    }
+    return {.message = sentence(std::string(message), path) + ".",
+            .explanation = std::move(shownExplanation),
+            .path = std::move(path)};
+  }
   return {.message = std::string(message) + ".", .explanation = std::move(explanation), .path = std::move(path)};
 }
 
@@ -18,18 +39,18 @@ IoError::IoError(int osError) : Error(ioErrorMessage(osError)), osError_(osError
 
 FailureText failureText(std::exception_ptr failure) {
   if (!failure) {
-    return textOf(kUnknownErrorMessage);
+    return textOf(unknownErrorMessage());
   }
   try {
     std::rethrow_exception(failure);
   } catch (const Error& error) {
     return textOf(error.what(), error.explanation(), error.path());
   } catch (const std::bad_alloc&) {
-    return textOf(kOutOfMemoryMessage);
+    return textOf(outOfMemoryMessage());
   } catch (const std::exception& error) {
     return textOf(error.what());
   } catch (...) {
-    return textOf(kUnknownErrorMessage);
+    return textOf(unknownErrorMessage());
   }
 }
 

@@ -50,10 +50,11 @@ private:
 
 // What a user is told of a failure.
 struct FailureText {
-  // The message with "." appended, as the window's error box ends it: even
-  // a message that ends with one gets another.
+  // The message with "." appended, as the window's error box ends it: even a message
+  // that ends with one gets another. In English both texts are sentences, with a
+  // capital first letter, and the explanation ends with "." too.
   std::string message{};
-  // What the converter prints after the message, on the same line; empty for most.
+  // Why, after the message; empty for most.
   std::string explanation{};
   // The file the message names, as it stands in it; empty when it names none.
   std::string path{};

@@ -7,6 +7,7 @@ namespace pixtile {
 namespace {
 
 Language current = Language::japanese;
+bool currentAsciiOnly = false;
 
 bool setAndNotEmpty(const char* value) { return value != nullptr && *value != '\0'; }
 
@@ -21,7 +22,8 @@ LocaleVariables localeVariablesOfEnvironment() {
   return {.lcAll = std::getenv("LC_ALL"),
           .lcMessages = std::getenv("LC_MESSAGES"),
           .lang = std::getenv("LANG"),
-          .language = std::getenv("LANGUAGE")};
+          .language = std::getenv("LANGUAGE"),
+          .lcCtype = std::getenv("LC_CTYPE")};
 }
 
 Language languageOf(const LocaleVariables& variables, bool withLanguageList) {
@@ -49,6 +51,19 @@ Language languageOf(const LocaleVariables& variables, bool withLanguageList) {
   }
   return languagePart(locale) == "ja" ? Language::japanese : Language::english;
 }
+
+bool asciiOnlyOf(const LocaleVariables& variables) {
+  for (const char* value : {variables.lcAll, variables.lcCtype, variables.lang}) {
+    if (setAndNotEmpty(value)) {
+      return isCLocale(value) && std::string_view(value).find('.') == std::string_view::npos;
+    }
+  }
+  return true;
+}
+
+bool asciiOnly() { return currentAsciiOnly; }
+
+void setAsciiOnly(bool asciiOnly) { currentAsciiOnly = asciiOnly; }
 
 Language language() { return current; }
 

@@ -21,6 +21,7 @@ struct LocaleVariables {
   const char* lcMessages = nullptr;
   const char* lang = nullptr;
   const char* language = nullptr;  // gettext's LANGUAGE, a list such as "fr:ja"
+  const char* lcCtype = nullptr;   // the locale of characters, for asciiOnlyOf
 };
 
 LocaleVariables localeVariablesOfEnvironment();
@@ -40,6 +41,22 @@ void setLanguage(Language language);
 // A catalogue entry: the text in the language of this process.
 inline std::string_view inLanguage(std::string_view japanese, std::string_view english) {
   return language() == Language::japanese ? japanese : english;
+}
+
+// Whether a terminal under these variables shows only ASCII: the locale of characters
+// (the first of LC_ALL, LC_CTYPE and LANG that is set and not empty) is C or POSIX, or
+// none is set. Any locale that names a character set (C.UTF-8, en_US.UTF-8, de_DE) is
+// taken to show UTF-8, whether or not it is generated on the machine.
+bool asciiOnlyOf(const LocaleVariables& variables);
+
+// Whether the English texts keep to ASCII; false until a face sets it. The Japanese
+// texts are always UTF-8.
+bool asciiOnly();
+void setAsciiOnly(bool asciiOnly);
+
+// A sign in an English text that ASCII lacks ("×"), and what stands for it in ASCII.
+inline std::string_view orAscii(std::string_view sign, std::string_view ascii) {
+  return asciiOnly() ? ascii : sign;
 }
 
 }  // namespace pixtile

@@ -6,6 +6,7 @@
 #include "core/bmp_error.h"
 #include "core/bmp_format.h"
 #include "core/language.h"
+#include "pixtile/version.h"
 
 namespace pixtile {
 namespace {
@@ -36,14 +37,15 @@ constexpr OsErrorMapping kOsErrorMappings[] = {
 
 struct RuntimeMessage {
   int runtimeCode;
-  std::string_view message;
+  std::string_view japanese;
+  std::string_view english;
 };
 
 constexpr RuntimeMessage kRuntimeMessages[] = {
-    {kInvalidFileName, "不正なﾌｧｲﾙ名です"},
-    {kTooManyOpenFiles, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
-    {kAccessDenied, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-    {kDiskFull, "ﾃﾞｨｽｸがいっぱいです"},
+    {kInvalidFileName, "不正なﾌｧｲﾙ名です", "invalid file name"},
+    {kTooManyOpenFiles, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます", "too many open files"},
+    {kAccessDenied, "ﾌｧｲﾙへのｱｸｾｽが拒否されました", "file access denied"},
+    {kDiskFull, "ﾃﾞｨｽｸがいっぱいです", "disk full"},
 };
 
 std::optional<int> runtimeCodeOf(int osError) {
@@ -56,9 +58,19 @@ std::optional<int> runtimeCodeOf(int osError) {
 }
 
 // How to make a file the reader takes, from any picture ImageMagick can read.
-constexpr std::string_view kResaveAs40ByteHeader =
-    "40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
-constexpr std::string_view kResave = "保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
+std::string_view resaveAs40ByteHeader() {
+  return inLanguage("40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。",
+                    "save it again with a 40-byte header (e.g. convert in.bmp BMP3:out.bmp)");
+}
+std::string_view resave() {
+  return inLanguage("保存し直してください (例: convert in.bmp BMP3:out.bmp)。",
+                    "save it again (e.g. convert in.bmp BMP3:out.bmp)");
+}
+
+// A text of the catalogue to be joined with others.
+std::string say(std::string_view japanese, std::string_view english) { return std::string(inLanguage(japanese, english)); }
+
+std::string_view times() { return inLanguage(" × ", orAscii(" × ", " x ")); }
 
 bool runLengths(const BmpFacts& facts) { return bmp_format::isRunLength(facts.compression); }
 
@@ -69,6 +81,12 @@ std::string cutInside(std::string_view part, const BmpFacts& facts, bool atLeast
          std::to_string(facts.expected) + " バイトのはずが " + std::to_string(facts.endsAt) + " バイトしかありません)。";
 }
 
+// The same in English: "the file ends inside the palette (it needs N bytes but has only M)".
+std::string endsInside(std::string_view part, const BmpFacts& facts, bool atLeast = false) {
+  return "the file ends inside the " + std::string(part) + " (it needs " + (atLeast ? "at least " : "") +
+         std::to_string(facts.expected) + " bytes but has only " + std::to_string(facts.endsAt) + ")";
+}
+
 // The names of the bitmap headers newer than the 40-byte one, which the reader does not
 // take but which the usual tools write.
 std::string_view newerHeaderName(std::uint32_t bytes) {
@@ -76,7 +94,7 @@ std::string_view newerHeaderName(std::uint32_t bytes) {
   switch (bytes) {
     case kV2InfoHeaderBytes: return "BITMAPV2INFOHEADER";
     case kV3InfoHeaderBytes: return "BITMAPV3INFOHEADER";
-    case kOs2V2HeaderBytes: return "OS/2 2.x の BITMAPINFOHEADER2";
+    case kOs2V2HeaderBytes: return inLanguage("OS/2 2.x の BITMAPINFOHEADER2", "OS/2 2.x BITMAPINFOHEADER2");
     case kV4HeaderBytes: return "BITMAPV4HEADER";
     case kV5HeaderBytes: return "BITMAPV5HEADER";
     default: return {};
@@ -101,69 +119,87 @@ std::string_view compressionName(std::uint32_t compression) {
 
 std::string_view depthsOf(std::uint32_t compression) {
   switch (compression) {
-    case bmp_format::kBiRle8: return "8 ビット";
-    case bmp_format::kBiRle4: return "4 ビット";
-    default: return "16 か 32 ビット";
+    case bmp_format::kBiRle8: return inLanguage("8 ビット", "8 bits");
+    case bmp_format::kBiRle4: return inLanguage("4 ビット", "4 bits");
+    default: return inLanguage("16 か 32 ビット", "16 or 32 bits");
   }
 }
 
 std::string cannotOpenBecause(int osError) {
   switch (osError) {
-    case ENOENT: return "ファイルがありません。";
+    case ENOENT: return std::string(inLanguage("ファイルがありません。", "no such file"));
     case EACCES:
-    case EPERM: return "ファイルを読む権限がありません。";
-    case ENOTDIR: return "パスの途中にフォルダーでないものがあります。";
-    case EBADF: return "標準入力が閉じています。";
-    default: return "システムのエラー " + std::to_string(osError) + " で開けませんでした。";
+    case EPERM: return std::string(inLanguage("ファイルを読む権限がありません。", "permission denied"));
+    case ENOTDIR:
+      return std::string(
+          inLanguage("パスの途中にフォルダーでないものがあります。", "a component of the path is not a folder"));
+    case EBADF: return std::string(inLanguage("標準入力が閉じています。", "standard input is closed"));
+    default:
+      return say("システムのエラー ", "cannot open it (system error ") + std::to_string(osError) +
+             std::string(inLanguage(" で開けませんでした。", ")"));
   }
 }
 
 }  // namespace
 
-std::string cannotOpenMessage(std::string_view path) { return "ﾌｧｲﾙ " + std::string(path) + " は開けません"; }
+std::string cannotOpenMessage(std::string_view path) {
+  return say("ﾌｧｲﾙ ", "cannot open file ") + std::string(path) + std::string(inLanguage(" は開けません", ""));
+}
+
+std::string_view streamReadErrorMessage() { return inLanguage("ｽﾄﾘｰﾑからの読み込みｴﾗｰ", "unexpected end of file"); }
+
+std::string_view invalidBitmapMessage() { return inLanguage("ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です", "not a valid bitmap image"); }
 
 std::string pictureTooLargeMessage(std::int64_t width, std::int64_t height) {
-  return "画像が大きすぎます (" + std::to_string(width) + " × " + std::to_string(height) + ")";
+  return say("画像が大きすぎます (", "picture too large (") + std::to_string(width) + std::string(times()) +
+         std::to_string(height) + ")";
 }
 
 std::string noCellsNotice(std::int64_t width, std::int64_t height) {
-  const std::string w = std::to_string(width);
-  const std::string h = std::to_string(height);
+  const std::string size = std::to_string(width) + std::string(times()) + std::to_string(height);
+  const std::string fitted = "80" + std::string(times()) + "80";
   if (width == 0 || height == 0) {
-    return std::string(inLanguage(w + " × " + h + " の空の画像なので、ページにはセルがありません",
-                                  "page has no cells: the picture is empty (" + w + "x" + h + ")"));
+    return say(size + " の空の画像なので、ページにはセルがありません",
+               "page has no cells: the picture is empty (" + size + ")");
   }
   if (width < height) {
-    return std::string(inLanguage(w + " × " + h + " の画像は幅が細すぎて、80 × 80 に収めると 1 列も残らないので、ページにはセルがありません",
-                                  "page has no cells: the " + w + "x" + h + " picture is too narrow to keep one column once fitted into 80x80"));
+    return say(size + " の画像は幅が細すぎて、" + fitted + " に収めると 1 列も残らないので、ページにはセルがありません",
+               "page has no cells: the " + size + " picture is too narrow to keep one column once fitted into " + fitted);
   }
-  return std::string(inLanguage(w + " × " + h + " の画像は高さが低すぎて、80 × 80 に収めると 1 行も残らないので、ページにはセルがありません",
-                                "page has no cells: the " + w + "x" + h + " picture is too flat to keep one row once fitted into 80x80"));
+  return say(size + " の画像は高さが低すぎて、" + fitted + " に収めると 1 行も残らないので、ページにはセルがありません",
+             "page has no cells: the " + size + " picture is too flat to keep one row once fitted into " + fitted);
 }
+
+std::string_view outOfMemoryMessage() { return inLanguage("メモリが足りません", "out of memory"); }
+
+std::string_view unknownErrorMessage() { return inLanguage("不明なエラーです", "unknown error"); }
+
 
 std::string ioErrorMessage(int osError) {
   if (const auto code = runtimeCodeOf(osError)) {
     for (const auto& entry : kRuntimeMessages) {
       if (entry.runtimeCode == *code) {
-        return std::string(entry.message);
+        return std::string(inLanguage(entry.japanese, entry.english));
       }
     }
   }
   // An error outside the table keeps its own number; it is never shown under a named
   // code's message just because the numbers coincide.
-  return "I/O ｴﾗｰ (" + std::to_string(osError) + ")";
+  return say("I/O ｴﾗｰ (", "I/O error (") + std::to_string(osError) + ")";
 }
 
 std::string notInCodePageMessage(std::string_view optionName, std::string_view character) {
-  return std::string(optionName) + " の「" + std::string(character) + "」は Shift_JIS で書けない文字です";
+  return std::string(optionName) + say(" の「", ": \"") + std::string(character) +
+         std::string(inLanguage("」は Shift_JIS で書けない文字です", "\" cannot be written in Shift_JIS"));
 }
 
 std::string notUtf8Message(std::string_view optionName) {
-  return std::string(optionName) + " の文字が正しい UTF-8 ではありません";
+  return std::string(optionName) + std::string(inLanguage(" の文字が正しい UTF-8 ではありません", ": not valid UTF-8"));
 }
 
 std::string notLoadedMessage(std::string_view path) {
-  return "ﾌｧｲﾙ " + std::string(path) + " の画像を読み込めなかったので、HTMLを作成できません";
+  return say("ﾌｧｲﾙ ", "cannot create HTML: the picture in ") + std::string(path) +
+         std::string(inLanguage(" の画像を読み込めなかったので、HTMLを作成できません", " did not load"));
 }
 
 std::string bmpMessage(BmpReason reason, const BmpFacts& facts) {
@@ -183,16 +219,18 @@ std::string bmpMessage(BmpReason reason, const BmpFacts& facts) {
     case BmpReason::rleStreamCut:
     case BmpReason::fileShrank:
     case BmpReason::readFailed:
-      return std::string(kStreamReadErrorMessage);
+      return std::string(streamReadErrorMessage());
     case BmpReason::rowTooWide:
     case BmpReason::pictureTooLarge:
       return pictureTooLargeMessage(facts.width, facts.height < 0 ? -facts.height : facts.height);
     default:  // headers that describe no picture the reader knows
-      return std::string(kInvalidBitmapMessage);
+      return std::string(invalidBitmapMessage());
   }
 }
 
-std::string bmpExplanation(BmpReason reason, const BmpFacts& facts) {
+namespace {
+
+std::string japaneseExplanation(BmpReason reason, const BmpFacts& facts) {
   const BmpFacts& f = facts;
   switch (reason) {
     case BmpReason::cannotOpen:
@@ -235,7 +273,7 @@ std::string bmpExplanation(BmpReason reason, const BmpFacts& facts) {
                " バイトです。読めるのは 12 バイトと 40 バイトのヘッダーだけです。";
       }
       return "ビットマップヘッダーが " + std::to_string(f.headerBytes) + " バイト (" + std::string(name) +
-             ") です。読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" + std::string(kResaveAs40ByteHeader);
+             ") です。読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" + std::string(resaveAs40ByteHeader());
     }
     case BmpReason::planesNotOne:
       return "プレーン数が " + std::to_string(f.planes) + " です (1 のはずです)。";
@@ -248,18 +286,18 @@ std::string bmpExplanation(BmpReason reason, const BmpFacts& facts) {
     case BmpReason::compressionUnknown: {
       const std::string_view name = compressionName(f.compression);
       return "圧縮方式 " + std::to_string(f.compression) + (name.empty() ? "" : " (" + std::string(name) + ")") +
-             " は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。無圧縮で" + std::string(kResave);
+             " は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。無圧縮で" + std::string(resave());
     }
     case BmpReason::depthUnknown:
       return "色の深さ " + std::to_string(f.depth) +
-             " ビットは読めません (読めるのは 1、4、8、16、24、32 ビット)。" + std::string(kResave);
+             " ビットは読めません (読めるのは 1、4、8、16、24、32 ビット)。" + std::string(resave());
     case BmpReason::depthUnfitForCompression:
       return std::string(compressionName(f.compression)) + " の絵が " + std::to_string(f.depth) + " ビットです (" +
              std::string(compressionName(f.compression)) + " は " + std::string(depthsOf(f.compression)) +
              " のはずです)。";
     case BmpReason::depthUnfitForCoreHeader:
       return "12 バイトの OS/2 ヘッダーの絵が " + std::to_string(f.depth) +
-             " ビットです (1、4、8、24 ビットのはずです)。" + std::string(kResaveAs40ByteHeader);
+             " ビットです (1、4、8、24 ビットのはずです)。" + std::string(resaveAs40ByteHeader());
     case BmpReason::rleTopDown:
       return "RLE 圧縮の絵なのに上から下の順 (高さ " + std::to_string(f.height) +
              ") で入っています。RLE 圧縮の絵は下から上の順だけです。";
@@ -274,6 +312,303 @@ std::string bmpExplanation(BmpReason reason, const BmpFacts& facts) {
              " バイトを超えます。";
     case BmpReason::spoolFailed:
       return "標準入力の絵を一時ファイル (TMPDIR、なければ /tmp) に置けませんでした。";
+  }
+  return {};
+}
+
+std::string englishExplanation(BmpReason reason, const BmpFacts& facts) {
+  const BmpFacts& f = facts;
+  const auto number = [](auto value) { return std::to_string(value); };
+  switch (reason) {
+    case BmpReason::cannotOpen:
+      return cannotOpenBecause(f.osError);
+    case BmpReason::notRegularFile:
+      return f.osError == EISDIR ? "is a folder" : "not a regular file; to read standard input, give - as FILE";
+    case BmpReason::fileHeaderCut:
+      return endsInside("file header", f);
+    case BmpReason::bitmapHeaderCut:
+      return endsInside("bitmap header", f);
+    case BmpReason::masksCut:
+      return endsInside("colour masks", f);
+    case BmpReason::paletteCut:
+      return endsInside("palette", f);
+    case BmpReason::pixelDataPastEnd:
+      return "the file ends before its pixel data (which starts at byte " + number(f.pixelOffset) + " and needs " +
+             (runLengths(f) ? "at least " : "") + number(f.expected) + " bytes, but the file has only " +
+             number(f.endsAt) + ")";
+    case BmpReason::rowsCut:
+      return endsInside("pixel data", f);
+    case BmpReason::rleStreamTooShort:
+      return "the RLE data is too short for a " + number(f.width) + std::string(times()) + number(f.height) +
+             " picture (even at 128 pixels a byte it needs at least " + number(f.expected) + " bytes but has only " +
+             number(f.endsAt) + ")";
+    case BmpReason::rleStreamCut:
+      return endsInside("RLE data", f, true);
+    case BmpReason::fileShrank:
+      return "the file shrank while it was read (it had " + number(f.expected) + " bytes when opened, now it ends at " +
+             number(f.endsAt) + ")";
+    case BmpReason::readFailed:
+      return "cannot read the file: " + ioErrorMessage(f.osError);
+    case BmpReason::notBitmap:
+      return "not a BMP file (it does not start with \"BM\"); convert other pictures to BMP first (e.g. convert "
+             "in.png BMP3:out.bmp)";
+    case BmpReason::headerSizeUnknown: {
+      const std::string_view name = newerHeaderName(f.headerBytes);
+      if (name.empty()) {
+        return "the bitmap header is " + number(f.headerBytes) + " bytes long; only 12- and 40-byte headers can be read";
+      }
+      return "the bitmap header is " + number(f.headerBytes) + " bytes long (" + std::string(name) +
+             "); only 12- and 40-byte headers can be read, so " + std::string(resaveAs40ByteHeader());
+    }
+    case BmpReason::planesNotOne:
+      return "the picture has " + number(f.planes) + " planes (it must have 1)";
+    case BmpReason::widthNotPositive:
+      return "the width is " + number(f.width) + " pixels (it must be at least 1)";
+    case BmpReason::heightZero:
+      return "the height is 0 pixels";
+    case BmpReason::heightOutOfRange:
+      return "the height is " + number(f.height) + " (it must be from -2147483647 to 2147483647)";
+    case BmpReason::compressionUnknown: {
+      const std::string_view name = compressionName(f.compression);
+      return "compression " + number(f.compression) + (name.empty() ? "" : " (" + std::string(name) + ")") +
+             " cannot be read (only uncompressed, RLE8, RLE4 and BI_BITFIELDS can); save it again uncompressed "
+             "(e.g. convert in.bmp BMP3:out.bmp)";
+    }
+    case BmpReason::depthUnknown:
+      return "a colour depth of " + number(f.depth) + " bits cannot be read (only 1, 4, 8, 16, 24 and 32 bits can); " +
+             std::string(resave());
+    case BmpReason::depthUnfitForCompression:
+      return std::string(compressionName(f.compression)) + " compression at " + number(f.depth) + " bits (" +
+             std::string(compressionName(f.compression)) + " is for " + std::string(depthsOf(f.compression)) + " only)";
+    case BmpReason::depthUnfitForCoreHeader:
+      return "a 12-byte OS/2 header with " + number(f.depth) + " bits per pixel (it allows 1, 4, 8 or 24); " +
+             std::string(resaveAs40ByteHeader());
+    case BmpReason::rleTopDown:
+      return "the RLE picture is stored top to bottom (height " + number(f.height) +
+             "); RLE pictures are stored bottom to top only";
+    case BmpReason::pixelDataInsideHeaders:
+      return "the pixel data (at byte " + number(f.pixelOffset) + ") overlaps the headers and palette (which end at byte " +
+             number(f.headersEnd) + ")";
+    case BmpReason::rowTooWide:
+      return "one row of pixels needs " + number(f.neededBytes) + " bytes, more than the limit of " +
+             number(f.limitBytes);
+    case BmpReason::pictureTooLarge:
+      return "its pixels need " + number(f.neededBytes) + " bytes, more than the window's limit of " +
+             number(f.limitBytes);
+    case BmpReason::spoolFailed:
+      return "cannot keep the picture from standard input in a temporary file (in TMPDIR, or else /tmp)";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string bmpExplanation(BmpReason reason, const BmpFacts& facts) {
+  return language() == Language::japanese ? japaneseExplanation(reason, facts) : englishExplanation(reason, facts);
+}
+
+// ---- The converter's own texts
+
+std::string missingValueMessage(std::string_view option) {
+  return say("", "option '") + std::string(option) + say(" に値がありません", "' requires an argument");
+}
+
+std::string emptyOutputMessage(std::string_view option) {
+  return say("", "option '") + std::string(option) + say(" の FILE が空です", "' requires a FILE that is not empty");
+}
+
+std::string unknownOptionMessage(std::string_view argument) {
+  return say("知らないオプションです: ", "unrecognized option '") + std::string(argument) + say("", "'");
+}
+
+std::string_view missingFileMessage() { return inLanguage("FILE がありません", "missing FILE"); }
+
+std::string_view outputWithManyFilesMessage() {
+  return inLanguage("-o (--output) は FILE が一つのときだけ使えます", "-o (--output) takes only one FILE to convert");
+}
+
+std::string_view standardInputTwiceMessage() {
+  return inLanguage("\"-\" (標準入力) は一度しか使えません", "'-' (standard input) can be given only once");
+}
+
+std::string usageHint(std::string_view program) {
+  return say("使い方は \"", "Try '") + std::string(program) +
+         say(" --help\" で表示します。", " --help' for more information.");
+}
+
+std::string_view standardOutputName() { return inLanguage("標準出力", "standard output"); }
+
+std::string helpText(const HelpDefaults& defaults) {
+  const std::string bgColor(defaults.bgColor);
+  const std::string cellSpacing(defaults.cellSpacing);
+  const std::string cellSize(defaults.cellSize);
+  const std::string fontSize(defaults.fontSize);
+  const std::string character(defaults.character);
+  if (language() == Language::japanese) {
+    return "使い方: pixtile-convert [--table | --text] [オプション...] FILE...\n"
+           "BMP ファイルを、画像ファイルを使わずに絵を見せる HTML ページに変換します。\n"
+           "ページは FILE の名前に \".htm\" を付けた名前で同じフォルダーに書きます\n"
+           "(SAMPLE.BMP なら SAMPLE.BMP.htm)。縦横 80 ピクセルを超える絵は縮小します。\n"
+           "FILE が \"-\" なら絵は標準入力から読み、ページは標準出力に書きます。\n"
+           "ページは Shift_JIS で書き、1 行目でそう宣言します。\n"
+           "\n"
+           "  --table             テーブルで表示する (セルの背景色で描く)\n"
+           "  --text              テキストで表示する (文字の色で描く、既定)\n"
+           "  --bgcolor TEXT      BGCOLOR (既定: " + bgColor + ")\n"
+           "  --cellspacing TEXT  CELLSPACING、テーブルのみ (既定: " + cellSpacing + ")\n"
+           "  --size TEXT         TD HEIGHT/WIDTH、テーブルのみ (既定: " + cellSize + ")\n"
+           "  --font-size TEXT    FONT SIZE、テキストのみ (既定: " + fontSize + ")\n"
+           "  --char TEXT         CHAR、テキストのみ (既定: " + character + ")\n"
+           "  -o, --output FILE   ページを FILE に書く (\"-\" なら標準出力)。\n"
+           "                      変換する FILE が一つのときだけ使える\n"
+           "  -h, --help          この説明を表示する\n"
+           "  --version           版を表示する\n"
+           "\n"
+           "値のあるオプションは --name=TEXT とも書けます。\"--\" の後はすべて FILE です。\n"
+           "--table と --text は後に書いた方が効きます。\n"
+           "ページは書き終えてから前のページと置き換えます。変換に失敗しても、途中で止めても、\n"
+           "前のページはそのまま残ります。\n"
+           "終了コード: 0 すべて変換した、1 変換できないファイルがあった、\n"
+           "2 使い方の誤り (ページに書けない文字のオプションも)\n";
+  }
+  // A terminal that shows only ASCII is told which character the default is.
+  const std::string shownCharacter = asciiOnly() && character == "●" ? "U+25CF BLACK CIRCLE" : character;
+  return "Usage: pixtile-convert [--table | --text] [OPTION...] FILE...\n"
+         "Convert BMP files into HTML pages that show the picture without any image file.\n"
+         "Each page is written beside its FILE, named after it with \".htm\" added\n"
+         "(SAMPLE.BMP gives SAMPLE.BMP.htm). Pictures over 80 pixels a side are shrunk.\n"
+         "If FILE is \"-\", the picture is read from standard input and the page is written\n"
+         "to standard output. Pages are in Shift_JIS and say so on their first line.\n"
+         "\n"
+         "  --table             show as a table (cells in the picture's colours)\n"
+         "  --text              show as text (characters in its colours; the default)\n"
+         "  --bgcolor TEXT      BGCOLOR (default: " + bgColor + ")\n"
+         "  --cellspacing TEXT  CELLSPACING, table only (default: " + cellSpacing + ")\n"
+         "  --size TEXT         TD HEIGHT/WIDTH, table only (default: " + cellSize + ")\n"
+         "  --font-size TEXT    FONT SIZE, text only (default: " + fontSize + ")\n"
+         "  --char TEXT         CHAR, text only (default: " + shownCharacter + ")\n"
+         "  -o, --output FILE   write the page to FILE (\"-\" for standard output);\n"
+         "                      only with one FILE to convert\n"
+         "  -h, --help          display this help and exit\n"
+         "  --version           output version information and exit\n"
+         "\n"
+         "An option that takes TEXT can also be written --name=TEXT. Every argument after\n"
+         "\"--\" is a FILE. Of --table and --text, the last one given counts.\n"
+         "A page replaces the previous one only once it is written whole: a conversion\n"
+         "that fails or is interrupted leaves the previous page as it was.\n"
+         "Messages are in Japanese where LC_ALL, LC_MESSAGES or LANG (the first one set)\n"
+         "names Japanese, or LANGUAGE puts Japanese before English; in English elsewhere.\n"
+         "Exit status: 0 if every file was converted, 1 if a file could not be,\n"
+         "2 for a usage error (an option text the page cannot hold among them).\n";
+}
+
+// ---- The window's texts
+
+namespace {
+
+constexpr std::string_view kCaption = "Pixtile ver." PIXTILE_VERSION;
+
+// The About text in the lines the memo shows, then the credits.
+constexpr std::string_view kJapaneseAbout =
+    "このソフトはフリーソフトです。\n"
+    "画像ファイルを使わずに、HTMLファイルの\n"
+    "中に画像を表示します。\n"
+    "表示の方法は二通りあります。テーブルの\n"
+    "セル一つ一つに色を付ける方法と、文字を\n"
+    "一つずつ並べてその文字に色を付ける方法\n"
+    "です。\n"
+    "元になる画像はBMPファイルに限ります。\n"
+    "できあがるHTMLファイルの大きさは、元の\n"
+    "画像のおよそ15倍(テーブル)、またはおよ\n"
+    "そ10倍(テキスト)になります。\n"
+    "大きすぎるHTMLファイルでブラウザが止ま\n"
+    "ってしまわないように、画像は縦横とも80\n"
+    "ピクセルまでに制限してあり、それより大\n"
+    "きな画像は自動的に縮小されます。\n"
+    "HTMLファイルの名前は、BMPファイルの名前\n"
+    "にHTMの拡張子を付けたものになります。\n"
+    "(例 SAMPLE.BMP → SAMPLE.BMP.htm)\n"
+    "HTMLファイルはBMPファイルと同じディレク\n"
+    "トリに作られます。\n"
+    "簡単なソフトですが、ご質問などがありま\n"
+    "したら作者までメールでお寄せください。\n"
+    "\n"
+    "Pixtile ver." PIXTILE_VERSION "\n"
+    "Pixtile 開発チーム";
+
+constexpr std::string_view kEnglishAbout =
+    "This is free software.\n"
+    "It shows a picture inside an HTML file\n"
+    "without any image file.\n"
+    "It does so in one of two ways: it\n"
+    "colours each cell of a table, or it\n"
+    "lays out characters one by one and\n"
+    "colours each of them.\n"
+    "The picture must be a BMP file.\n"
+    "The HTML file comes out about 15 times\n"
+    "the size of the picture as a table,\n"
+    "and about 10 times as text.\n"
+    "So that a browser does not stall on\n"
+    "too large an HTML file, the picture is\n"
+    "limited to 80 pixels each way; a larger\n"
+    "picture is shrunk automatically.\n"
+    "The HTML file is named after the BMP\n"
+    "file with the extension HTM added.\n"
+    "(e.g. SAMPLE.BMP -> SAMPLE.BMP.htm)\n"
+    "It is made in the same folder as the\n"
+    "BMP file.\n"
+    "It is a simple tool; any questions are\n"
+    "welcome by mail to its makers.\n"
+    "\n"
+    "Pixtile ver." PIXTILE_VERSION "\n"
+    "The Pixtile developers";
+
+// The menu's texts are the same in both languages, and so are the option labels: they
+// name the attributes of the page the options go into.
+constexpr WindowText kWindowTexts[] = {
+    {"Form1", kCaption, kCaption},
+    {"Application", "Pixtile", "Pixtile"},
+    {"File1", "&File", "&File"},
+    {"Exit1", "E&xit", "E&xit"},
+    {"Help1", "&Help", "&Help"},
+    {"About1", "&About", "&About"},
+    {"RadioButton1", "テーブルで表示する。", "Show as a table."},
+    {"RadioButton2", "テキストで表示する。", "Show as text."},
+    {"Label1", "CELLSPACING", "CELLSPACING"},
+    {"Label2", "TD HEIGHT/WIDTH", "TD HEIGHT/WIDTH"},
+    {"Label3", "FONT SIZE", "FONT SIZE"},
+    {"Label4", "CHAR", "CHAR"},
+    {"Label5", "BGCOLOR", "BGCOLOR"},
+    {"Button1", "ＨＴＭＬを作成", "Create HTML"},
+    {"Label6", "戻る", "Back"},
+    {"Memo1", kJapaneseAbout, kEnglishAbout},
+    {"ErrorOK", "OK", "OK"},
+    // The web page's own, beyond the window.
+    {"OpenFiles", "ファイルを開く", "Open files"},
+    {"OpenFolder", "フォルダーを開く", "Open a folder"},
+    {"DriveComboBox1", "開いたもの", "Opened sources"},
+    {"DirectoryListBox1", "フォルダー", "Folders"},
+    {"FileListBox1", "BMP ファイル", "BMP files"},
+    {"Image1", "プレビュー", "Preview"},
+    {"Panel1", "プレビュー", "Preview"},
+    {"Panel3", "このソフトについて", "About this tool"},
+    {"PageView", "ページの表示", "The page as a browser shows it"},
+    {"CopyPage", "ページをコピー", "Copy the page"},
+    {"FilesSource", "開いたファイル %d", "Opened files %d"},
+    {"Language", "English", "日本語"},
+    {"LanguageName", "言語", "Language"},
+    {"DropHint", "BMP ファイルかフォルダーをここにドロップできます", "You can drop BMP files or a folder here"},
+};
+
+}  // namespace
+
+std::span<const WindowText> windowTexts() { return kWindowTexts; }
+
+std::string_view windowText(std::string_view key) {
+  for (const WindowText& text : kWindowTexts) {
+    if (text.key == key) {
+      return inLanguage(text.japanese, text.english);
+    }
   }
   return {};
 }

@@ -1,17 +1,29 @@
-// Every text a user can meet when something fails, in one place.
+// Every text a user can read, in one bilingual catalogue: each entry holds its Japanese
+// and its English words side by side, inLanguage(japanese, english) (language.h), and
+// gives those of the language the face chose at its start.
 //
 //   messages      what the window's error box shows and the converter prints after a
 //                 file's name; failureText (error.h) appends the final "."
-//   explanations  why the BMP reader refused a file, in more words and with a remedy
-//                 where there is one; only the converter prints them, after the message
+//   explanations  why a file was refused, in more words and with a remedy where there
+//                 is one, after the message
+//   the converter's own texts: its help, its usage errors
+//   the window's texts, by the names of its controls, for the desktop window and the
+//                 web page alike
 //
-// The messages are the tool's own words, byte for byte: users know them from the error
-// box, and scripts match what the converter prints. The half-width katakana are part of
-// those words. The errors that carry them are in error.h and bmp_error.h; the
-// converter's usage texts are its command line's own (cli/main.cpp).
+// One catalogue with both languages rather than gettext or Qt's translations: the
+// window, the converter and the web page (WebAssembly, where there is no gettext) show
+// the same texts, and the Japanese ones are the tool's own words, byte for byte: users
+// know them from the error box, and scripts match what the converter prints. The
+// half-width katakana are part of those words. English entries are written as a GNU
+// tool writes its messages: lower-case first letter, no final full stop; the window
+// makes sentences of them (failureText). A sign that ASCII lacks is written
+// orAscii("×", "x"), for a terminal that shows only ASCII.
+//
+// The errors that carry the messages are in error.h and bmp_error.h.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,9 +35,9 @@ struct BmpFacts;
 // A file that cannot be opened to be read, with its path as the system was given it.
 std::string cannotOpenMessage(std::string_view path);
 // A file that ends before the picture it describes.
-inline constexpr std::string_view kStreamReadErrorMessage = "ｽﾄﾘｰﾑからの読み込みｴﾗｰ";
+std::string_view streamReadErrorMessage();
 // Headers that describe no picture the reader knows.
-inline constexpr std::string_view kInvalidBitmapMessage = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です";
+std::string_view invalidBitmapMessage();
 // A picture too large to be held in memory.
 std::string pictureTooLargeMessage(std::int64_t width, std::int64_t height);
 
@@ -48,13 +60,57 @@ std::string notUtf8Message(std::string_view optionName);
 std::string notLoadedMessage(std::string_view path);
 
 // Whatever else escapes: memory that ran out, and an error that says nothing.
-inline constexpr std::string_view kOutOfMemoryMessage = "メモリが足りません";
-inline constexpr std::string_view kUnknownErrorMessage = "不明なエラーです";
+std::string_view outOfMemoryMessage();
+std::string_view unknownErrorMessage();
 
 // A BMP file the reader refused for reason: the message (one of the four above, the
-// same for every refusal of a kind) and the explanation, one or two sentences that end
-// with "。", from the facts the reader knew.
+// same for every refusal of a kind) and the explanation from the facts the reader
+// knew: in Japanese one or two sentences that end with "。".
 std::string bmpMessage(BmpReason reason, const BmpFacts& facts);
 std::string bmpExplanation(BmpReason reason, const BmpFacts& facts);
+
+// ---- The converter's own texts
+
+// What is wrong with a command line.
+std::string missingValueMessage(std::string_view option);
+std::string emptyOutputMessage(std::string_view option);
+std::string unknownOptionMessage(std::string_view argument);
+std::string_view missingFileMessage();
+std::string_view outputWithManyFilesMessage();
+std::string_view standardInputTwiceMessage();
+// The line after a usage error: where to read how the command line goes.
+std::string usageHint(std::string_view program);
+// How a message names standard output, where a file's name would stand.
+std::string_view standardOutputName();
+
+// The option texts a page takes when the command line gives none, for the help.
+struct HelpDefaults {
+  std::string_view bgColor;
+  std::string_view cellSpacing;
+  std::string_view cellSize;
+  std::string_view fontSize;
+  std::string_view character;
+};
+// What --help shows.
+std::string helpText(const HelpDefaults& defaults);
+
+// ---- The window's texts: its caption, the texts of its controls by their names
+// ("RadioButton1", "Button1", "Label6", "Memo1" the About text, ...), and those the web
+// page has beyond the window (its pickers, the page view, the copy button, the
+// language switch, the accessible names of controls that show no text of their own).
+// The option boxes' items are no texts of this kind: they go into the page as they
+// stand.
+
+struct WindowText {
+  std::string_view key;
+  std::string_view japanese;
+  std::string_view english;
+};
+
+// Every window text, in both languages.
+std::span<const WindowText> windowTexts();
+
+// A window text in the language of this process; empty for a key there is none for.
+std::string_view windowText(std::string_view key);
 
 }  // namespace pixtile

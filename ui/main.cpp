@@ -4,12 +4,17 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include "core/language.h"
+#include "core/messages.h"
 #include "widgets/application.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
+  // Japanese or English by the locale alone, as a desktop application chooses.
+  pixtile::setLanguage(pixtile::languageOf(pixtile::localeVariablesOfEnvironment(), false));
   pixtile::TApplication Application(argc, argv);
-  Application.setTitle(QStringLiteral("Pixtile"));
+  const std::string_view title = pixtile::windowText("Application");
+  Application.setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   // The desktop shows the window under its menu entry, and with the project's icon
   // (built in, so that it shows from the build folder too).
   QGuiApplication::setDesktopFileName(QStringLiteral(PIXTILE_APP_ID));

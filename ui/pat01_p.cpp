@@ -12,13 +12,13 @@
 #include <QTextDocument>
 #include <QWindow>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bmp/bitmap.h"
 #include "conversion/sampling_grid.h"
 #include "core/error.h"
 #include "core/messages.h"
-#include "pixtile/version.h"
 #include "widgets/application.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_boxes.h"
@@ -111,35 +111,10 @@ const QStringList& colourNames() {
   return kNames;
 }
 
-// What the tool does, its limits and where its pages go, in the lines the memo shows,
-// then the credits.
-QString aboutText() {
-  return QStringLiteral(
-      "このソフトはフリーソフトです。\n"
-      "画像ファイルを使わずに、HTMLファイルの\n"
-      "中に画像を表示します。\n"
-      "表示の方法は二通りあります。テーブルの\n"
-      "セル一つ一つに色を付ける方法と、文字を\n"
-      "一つずつ並べてその文字に色を付ける方法\n"
-      "です。\n"
-      "元になる画像はBMPファイルに限ります。\n"
-      "できあがるHTMLファイルの大きさは、元の\n"
-      "画像のおよそ15倍(テーブル)、またはおよ\n"
-      "そ10倍(テキスト)になります。\n"
-      "大きすぎるHTMLファイルでブラウザが止ま\n"
-      "ってしまわないように、画像は縦横とも80\n"
-      "ピクセルまでに制限してあり、それより大\n"
-      "きな画像は自動的に縮小されます。\n"
-      "HTMLファイルの名前は、BMPファイルの名前\n"
-      "にHTMの拡張子を付けたものになります。\n"
-      "(例 SAMPLE.BMP → SAMPLE.BMP.htm)\n"
-      "HTMLファイルはBMPファイルと同じディレク\n"
-      "トリに作られます。\n"
-      "簡単なソフトですが、ご質問などがありま\n"
-      "したら作者までメールでお寄せください。\n"
-      "\n"
-      "Pixtile ver." PIXTILE_VERSION "\n"
-      "Pixtile 開発チーム");
+// A text of the window from the catalogue, in the language chosen at start.
+QString text(std::string_view key) {
+  const std::string_view words = windowText(key);
+  return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
 }
 
 }  // namespace
@@ -150,7 +125,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, kWindowFlags) {
   font.setPixelSize(kWindowFontSize);
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
-  setWindowTitle(QStringLiteral("Pixtile ver." PIXTILE_VERSION));
+  setWindowTitle(text("Form1"));
 
   // The client area below the menu bar; the window is sized to hold exactly it.
   auto* client = new QWidget(this);
@@ -189,14 +164,14 @@ void TForm1::createControls(QWidget* client) {
   FileListBox1->setMask(QStringLiteral("*.bmp"));
 
   RadioButton1 = place<TRadioButton>(client, "RadioButton1", 8, 168, 121, 17);
-  RadioButton1->setText(QStringLiteral("テーブルで表示する。"));
+  RadioButton1->setText(text("RadioButton1"));
   setPixelSize(RadioButton1, kOptionFontSize);
-  Label1 = placeLabel(client, "Label1", 24, 192, 70, 11, QStringLiteral("CELLSPACING"), kOptionFontSize);
+  Label1 = placeLabel(client, "Label1", 24, 192, 70, 11, text("Label1"), kOptionFontSize);
   ComboBox2 = placeOptionBox(client, "ComboBox2", 104, 184, 33, 19,
                              {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                               QStringLiteral("4")},
                              QStringLiteral("2"));
-  Label2 = placeLabel(client, "Label2", 24, 208, 89, 11, QStringLiteral("TD HEIGHT/WIDTH"), kOptionFontSize);
+  Label2 = placeLabel(client, "Label2", 24, 208, 89, 11, text("Label2"), kOptionFontSize);
   ComboBox3 = placeOptionBox(client, "ComboBox3", 120, 208, 33, 19,
                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                               QStringLiteral("6"), QStringLiteral("8")},
@@ -204,22 +179,22 @@ void TForm1::createControls(QWidget* client) {
 
   // Both radio buttons are children of the client area, which makes them one group.
   RadioButton2 = place<TRadioButton>(client, "RadioButton2", 8, 240, 121, 17);
-  RadioButton2->setText(QStringLiteral("テキストで表示する。"));
+  RadioButton2->setText(text("RadioButton2"));
   RadioButton2->setChecked(true);
   setPixelSize(RadioButton2, kOptionFontSize);
-  Label3 = placeLabel(client, "Label3", 24, 264, 52, 11, QStringLiteral("FONT SIZE"), kOptionFontSize);
+  Label3 = placeLabel(client, "Label3", 24, 264, 52, 11, text("Label3"), kOptionFontSize);
   ComboBox4 = placeOptionBox(client, "ComboBox4", 80, 256, 33, 19,
                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
                              QStringLiteral("1"));
-  Label4 = placeLabel(client, "Label4", 24, 280, 28, 11, QStringLiteral("CHAR"), kOptionFontSize);
+  Label4 = placeLabel(client, "Label4", 24, 280, 28, 11, text("Label4"), kOptionFontSize);
   Edit1 = place<TEdit>(client, "Edit1", 56, 280, 25, 20);
   Edit1->setText(QStringLiteral("●"));
 
-  Label5 = placeLabel(client, "Label5", 24, 304, 50, 11, QStringLiteral("BGCOLOR"), kOptionFontSize);
+  Label5 = placeLabel(client, "Label5", 24, 304, 50, 11, text("Label5"), kOptionFontSize);
   ComboBox1 = placeOptionBox(client, "ComboBox1", 80, 304, 65, 19, colourNames(), QStringLiteral("BLACK"));
 
   Button1 = place<TButton>(client, "Button1", 160, 280, 113, 41);
-  Button1->setText(QStringLiteral("ＨＴＭＬを作成"));
+  Button1->setText(text("Button1"));
 
   Panel1 = place<TPanel>(client, "Panel1", 168, 160, 97, 97);
   Panel2 = place<TPanel>(Panel1, "Panel2", 8, 32, 81, 33);
@@ -234,7 +209,7 @@ void TForm1::createAboutPanel(QWidget* client) {
   Panel3 = place<TPanel>(client, "Panel3", 0, 0, kClientWidth, kClientHeight);
   Panel3->hide();
   Memo1 = place<QPlainTextEdit>(Panel3, "Memo1", 1, 1, 278, 304);
-  Memo1->setPlainText(aboutText());
+  Memo1->setPlainText(text("Memo1"));
   // A narrow margin: the whole text, credits included, shows without scrolling.
   Memo1->document()->setDocumentMargin(1);
   Memo1->setReadOnly(true);
@@ -243,7 +218,7 @@ void TForm1::createAboutPanel(QWidget* client) {
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setPixelSize(Memo1, kOptionFontSize);
-  Label6 = placeLabel(Panel3, "Label6", 128, 320, 22, 12, QStringLiteral("戻る"), kWindowFontSize);
+  Label6 = placeLabel(Panel3, "Label6", 128, 320, 22, 12, text("Label6"), kWindowFontSize);
   // The panel has the focus while it shows, so Esc reaches it there.
   aboutBack_ = new QAction(Panel3);
   aboutBack_->setShortcut(Qt::Key_Escape);
@@ -254,13 +229,13 @@ void TForm1::createAboutPanel(QWidget* client) {
 void TForm1::createMenus() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+  File1 = MainMenu1->addMenu(text("File1"));
   File1->setObjectName(QStringLiteral("File1"));
-  Exit1 = File1->addAction(QStringLiteral("E&xit"));
+  Exit1 = File1->addAction(text("Exit1"));
   Exit1->setObjectName(QStringLiteral("Exit1"));
-  Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+  Help1 = MainMenu1->addMenu(text("Help1"));
   Help1->setObjectName(QStringLiteral("Help1"));
-  About1 = Help1->addAction(QStringLiteral("&About"));
+  About1 = Help1->addAction(text("About1"));
   About1->setObjectName(QStringLiteral("About1"));
 }
 

@@ -1,17 +1,20 @@
 // pixtile-screenshot OUT.png [PICTURE]: draws the real window, as it opens in the
-// current folder, into a PNG; with PICTURE, a file of that folder, once that file is
-// chosen in the file list as a click chooses it and its preview shows. Meant for Qt's
-// offscreen platform, where no window manager is involved.
+// current folder, into a PNG, in the language its locale chooses as the tool's does;
+// with PICTURE, a file of that folder, once that file is chosen in the file list as a
+// click chooses it and its preview shows. Meant for Qt's offscreen platform, where no
+// window manager is involved.
 #include <QApplication>
 #include <QListWidgetItem>
 #include <QPixmap>
 #include <cstdio>
 
+#include "core/language.h"
 #include "widgets/application.h"
 #include "widgets/file_controls.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
+  pixtile::setLanguage(pixtile::languageOf(pixtile::localeVariablesOfEnvironment(), false));
   pixtile::TApplication application(argc, argv);
   application.setTitle(QStringLiteral("Pixtile"));
   const QStringList arguments = QApplication::arguments();

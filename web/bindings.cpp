@@ -26,7 +26,6 @@
 #include "core/error.h"
 #include "core/language.h"
 #include "core/messages.h"
-#include "web/web_texts.h"
 
 namespace pixtile::web {
 namespace {
@@ -85,11 +84,11 @@ EMSCRIPTEN_KEEPALIVE void pixtile_set_language(int english) {
   setLanguage(english != 0 ? Language::english : Language::japanese);
 }
 
-// A text of the page by its key (web_texts.h), in the language set; empty for a key
-// it does not know.
+// A text of the page by its key, from the catalogue's window texts (core/messages.h)
+// in the language set; empty for a key it does not know.
 EMSCRIPTEN_KEEPALIVE const char* pixtile_text(const char* key) {
   static std::string text;
-  text = web::pageText(key);
+  text = windowText(key);
   return text.c_str();
 }
 
@@ -126,7 +125,7 @@ EMSCRIPTEN_KEEPALIVE int pixtile_write(int table, const char* bgColor, const cha
   return web::guarded([&] {
     const web::Held& held = web::held();
     if (!held.samples) {
-      throw Error(std::string(kUnknownErrorMessage));
+      throw Error(std::string(unknownErrorMessage()));
     }
     const conversion::PageOptions options{.bgColor = bgColor,
                                           .cellSpacing = cellSpacing,

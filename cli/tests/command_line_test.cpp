@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/command_line.h"
+#include "core/language.h"
 #include "testing/expect_throw.h"
 
 namespace pixtile::cli {
@@ -67,32 +68,111 @@ TEST(CommandLineTest, HelpAndVersionNeedNoFile) {
   EXPECT_TRUE(parseCommandLine({"--version", "--char", "😀"}).version);
 }
 
-// What the usage error's first line says; the converter prints it after its name.
+// What the usage error's first line says, in both languages; the converter prints it
+// after its name.
 TEST(CommandLineTest, UsageErrorSaysWhatWasWrong) {
-  const std::pair<Arguments, std::string> cases[] = {
-      {{"--frobnicate", "a.bmp"}, "知らないオプションです: --frobnicate"},
-      {{"-t", "a.bmp"}, "知らないオプションです: -t"},
-      {{"--table=yes", "a.bmp"}, "知らないオプションです: --table=yes"},
-      {{"a.bmp", "--char"}, "--char に値がありません"},
-      {{"a.bmp", "-o"}, "-o に値がありません"},
-      {{"--output=", "a.bmp"}, "--output の FILE が空です"},
-      {{"-o", "out.htm", "a.bmp", "--", "-b.BMP"}, "-o (--output) は FILE が一つのときだけ使えます"},
-      {{"-o", "-", "a.bmp", "a.bmp"}, "-o (--output) は FILE が一つのときだけ使えます"},
-      {{"-", "a.bmp", "-"}, "\"-\" (標準入力) は一度しか使えません"},
-      {{}, "FILE がありません"},
-      {{"--table", "--"}, "FILE がありません"},
-      {{"-o", "out.htm"}, "FILE がありません"},
+  const struct {
+    Arguments arguments;
+    std::string japanese;
+    std::string english;
+  } cases[] = {
+      {{"--frobnicate", "a.bmp"}, "知らないオプションです: --frobnicate", "unrecognized option '--frobnicate'"},
+      {{"-t", "a.bmp"}, "知らないオプションです: -t", "unrecognized option '-t'"},
+      {{"--table=yes", "a.bmp"}, "知らないオプションです: --table=yes", "unrecognized option '--table=yes'"},
+      {{"a.bmp", "--char"}, "--char に値がありません", "option '--char' requires an argument"},
+      {{"a.bmp", "-o"}, "-o に値がありません", "option '-o' requires an argument"},
+      {{"--output=", "a.bmp"}, "--output の FILE が空です", "option '--output' requires a FILE that is not empty"},
+      {{"-o", "out.htm", "a.bmp", "--", "-b.BMP"}, "-o (--output) は FILE が一つのときだけ使えます",
+       "-o (--output) takes only one FILE to convert"},
+      {{"-o", "-", "a.bmp", "a.bmp"}, "-o (--output) は FILE が一つのときだけ使えます",
+       "-o (--output) takes only one FILE to convert"},
+      {{"-", "a.bmp", "-"}, "\"-\" (標準入力) は一度しか使えません", "'-' (standard input) can be given only once"},
+      {{}, "FILE がありません", "missing FILE"},
+      {{"--table", "--"}, "FILE がありません", "missing FILE"},
+      {{"-o", "out.htm"}, "FILE がありません", "missing FILE"},
       // An option text the page cannot hold.
-      {{"--char", "😀", "missing.bmp", "a.bmp", "--", "-b.BMP"}, "CHAR の「😀」は Shift_JIS で書けない文字です"},
-      {{"--table", "--bgcolor=\xFF", "a.bmp"}, "BGCOLOR の文字が正しい UTF-8 ではありません"},
-      {{"--table", "--size", "😀", "-o", "-", "a.bmp"}, "TD HEIGHT/WIDTH の「😀」は Shift_JIS で書けない文字です"},
+      {{"--char", "😀", "missing.bmp", "a.bmp", "--", "-b.BMP"}, "CHAR の「😀」は Shift_JIS で書けない文字です",
+       "CHAR: \"😀\" cannot be written in Shift_JIS"},
+      {{"--table", "--bgcolor=\xFF", "a.bmp"}, "BGCOLOR の文字が正しい UTF-8 ではありません",
+       "BGCOLOR: not valid UTF-8"},
+      {{"--table", "--size", "😀", "-o", "-", "a.bmp"}, "TD HEIGHT/WIDTH の「😀」は Shift_JIS で書けない文字です",
+       "TD HEIGHT/WIDTH: \"😀\" cannot be written in Shift_JIS"},
   };
-  for (const auto& [arguments, what] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(arguments));
-    EXPECT_THROW_MSG(parseCommandLine(arguments), UsageError, what);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_THROW_MSG(parseCommandLine(c.arguments), UsageError, c.japanese);
+    setLanguage(Language::english);
+    EXPECT_THROW_MSG(parseCommandLine(c.arguments), UsageError, c.english);
+    setLanguage(Language::japanese);
   }
   // Only the texts the page uses are checked: a table page has no CHAR.
   EXPECT_EQ(parseCommandLine({"--table", "--char", "😀", "a.bmp"}).options.character, "😀");
+}
+
+// The help, byte for byte in Japanese; in English, where a terminal that shows only
+// ASCII is told the default CHAR by its name.
+TEST(CommandLineTest, HelpInBothLanguages) {
+  EXPECT_EQ(usage(),
+            "使い方: pixtile-convert [--table | --text] [オプション...] FILE...\n"
+            "BMP ファイルを、画像ファイルを使わずに絵を見せる HTML ページに変換します。\n"
+            "ページは FILE の名前に \".htm\" を付けた名前で同じフォルダーに書きます\n"
+            "(SAMPLE.BMP なら SAMPLE.BMP.htm)。縦横 80 ピクセルを超える絵は縮小します。\n"
+            "FILE が \"-\" なら絵は標準入力から読み、ページは標準出力に書きます。\n"
+            "ページは Shift_JIS で書き、1 行目でそう宣言します。\n"
+            "\n"
+            "  --table             テーブルで表示する (セルの背景色で描く)\n"
+            "  --text              テキストで表示する (文字の色で描く、既定)\n"
+            "  --bgcolor TEXT      BGCOLOR (既定: BLACK)\n"
+            "  --cellspacing TEXT  CELLSPACING、テーブルのみ (既定: 2)\n"
+            "  --size TEXT         TD HEIGHT/WIDTH、テーブルのみ (既定: 2)\n"
+            "  --font-size TEXT    FONT SIZE、テキストのみ (既定: 1)\n"
+            "  --char TEXT         CHAR、テキストのみ (既定: ●)\n"
+            "  -o, --output FILE   ページを FILE に書く (\"-\" なら標準出力)。\n"
+            "                      変換する FILE が一つのときだけ使える\n"
+            "  -h, --help          この説明を表示する\n"
+            "  --version           版を表示する\n"
+            "\n"
+            "値のあるオプションは --name=TEXT とも書けます。\"--\" の後はすべて FILE です。\n"
+            "--table と --text は後に書いた方が効きます。\n"
+            "ページは書き終えてから前のページと置き換えます。変換に失敗しても、途中で止めても、\n"
+            "前のページはそのまま残ります。\n"
+            "終了コード: 0 すべて変換した、1 変換できないファイルがあった、\n"
+            "2 使い方の誤り (ページに書けない文字のオプションも)\n");
+  const auto english = [](std::string_view character) {
+    return "Usage: pixtile-convert [--table | --text] [OPTION...] FILE...\n"
+           "Convert BMP files into HTML pages that show the picture without any image file.\n"
+           "Each page is written beside its FILE, named after it with \".htm\" added\n"
+           "(SAMPLE.BMP gives SAMPLE.BMP.htm). Pictures over 80 pixels a side are shrunk.\n"
+           "If FILE is \"-\", the picture is read from standard input and the page is written\n"
+           "to standard output. Pages are in Shift_JIS and say so on their first line.\n"
+           "\n"
+           "  --table             show as a table (cells in the picture's colours)\n"
+           "  --text              show as text (characters in its colours; the default)\n"
+           "  --bgcolor TEXT      BGCOLOR (default: BLACK)\n"
+           "  --cellspacing TEXT  CELLSPACING, table only (default: 2)\n"
+           "  --size TEXT         TD HEIGHT/WIDTH, table only (default: 2)\n"
+           "  --font-size TEXT    FONT SIZE, text only (default: 1)\n"
+           "  --char TEXT         CHAR, text only (default: " + std::string(character) + ")\n"
+           "  -o, --output FILE   write the page to FILE (\"-\" for standard output);\n"
+           "                      only with one FILE to convert\n"
+           "  -h, --help          display this help and exit\n"
+           "  --version           output version information and exit\n"
+           "\n"
+           "An option that takes TEXT can also be written --name=TEXT. Every argument after\n"
+           "\"--\" is a FILE. Of --table and --text, the last one given counts.\n"
+           "A page replaces the previous one only once it is written whole: a conversion\n"
+           "that fails or is interrupted leaves the previous page as it was.\n"
+           "Messages are in Japanese where LC_ALL, LC_MESSAGES or LANG (the first one set)\n"
+           "names Japanese, or LANGUAGE puts Japanese before English; in English elsewhere.\n"
+           "Exit status: 0 if every file was converted, 1 if a file could not be,\n"
+           "2 for a usage error (an option text the page cannot hold among them).\n";
+  };
+  setLanguage(Language::english);
+  EXPECT_EQ(usage(), english("●"));
+  setAsciiOnly(true);
+  EXPECT_EQ(usage(), english("U+25CF BLACK CIRCLE"));
+  setAsciiOnly(false);
+  setLanguage(Language::japanese);
 }
 
 // The page goes to -o's FILE instead of beside the picture, or with "-" to standard

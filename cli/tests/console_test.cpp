@@ -45,24 +45,16 @@ TEST_F(ConsoleTest, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(err.str(), "");
 }
 
-// A page without cells: one line, after the picture's name, with its size and why, in
-// English as in Japanese.
+// A page without cells: one line, after the picture's name (core/tests/messages_test
+// holds its words in both languages).
 TEST_F(ConsoleTest, PageWithoutCellsSaysWhyInOneLine) {
   Console shown = console();
-  setLanguage(Language::english);
   shown.pageWithoutCells("tall.bmp", 16, 300);
-  shown.pageWithoutCells("wide.bmp", 300, 16);
   shown.pageWithoutCells("-", 0, 0);
-  setLanguage(Language::japanese);
-  shown.pageWithoutCells("tall.bmp", 16, 300);
   EXPECT_EQ(err.str(),
-            "pixtile-convert: tall.bmp: page has no cells: the 16x300 picture is too narrow to keep one column once "
-            "fitted into 80x80\n"
-            "pixtile-convert: wide.bmp: page has no cells: the 300x16 picture is too flat to keep one row once fitted "
-            "into 80x80\n"
-            "pixtile-convert: -: page has no cells: the picture is empty (0x0)\n"
             "pixtile-convert: tall.bmp: 16 × 300 の画像は幅が細すぎて、80 × 80 に収めると 1 列も残らないので、"
-            "ページにはセルがありません\n");
+            "ページにはセルがありません\n"
+            "pixtile-convert: -: 0 × 0 の空の画像なので、ページにはセルがありません\n");
   EXPECT_EQ(out.str(), "");
 }
 
@@ -126,6 +118,45 @@ TEST_F(ConsoleTest, CatchAllReportsWhateverEscapes) {
   EXPECT_EQ(catchAll(shown, [] { return 2; }), 2);
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(out.str(), "");
+}
+
+// In English a failure's line is as a GNU tool's: the explanation where there is one,
+// else the message, with no final full stop and a small first letter, but for a word
+// in capitals or the path the text starts with.
+TEST_F(ConsoleTest, EnglishLinesAsGnuToolsSayThem) {
+  const struct {
+    FailureText failure;
+    std::string said;
+  } cases[] = {
+      {{.message = "Not a valid bitmap image.", .explanation = "Not a BMP file (it does not start with \"BM\").",
+        .path = {}},
+       "pixtile-convert: photo.bmp: not a BMP file (it does not start with \"BM\")\n"},
+      {{.message = "Disk full.", .explanation = {}, .path = {}}, "pixtile-convert: photo.bmp: disk full\n"},
+      {{.message = "I/O error (5).", .explanation = {}, .path = {}}, "pixtile-convert: photo.bmp: I/O error (5)\n"},
+      {{.message = "RLE8 compression at 4 bits.", .explanation = {}, .path = {}},
+       "pixtile-convert: photo.bmp: RLE8 compression at 4 bits\n"},
+      {{.message = "Photo.bmp is gone.", .explanation = {}, .path = "Photo.bmp"},
+       "pixtile-convert: photo.bmp: Photo.bmp is gone\n"},
+  };
+  setLanguage(Language::english);
+  for (const auto& c : cases) {
+    err.str("");
+    console().pictureFailure("photo.bmp", c.failure);
+    EXPECT_EQ(err.str(), c.said);
+  }
+  err.str("");
+  Console shown = console();
+  shown.pageFailure(std::nullopt, {.message = "Disk full.", .explanation = {}, .path = {}});
+  shown.usageError("unrecognized option '--frobnicate'");
+  EXPECT_EQ(catchAll(shown, []() -> int { throw std::bad_alloc(); }), 1);
+  EXPECT_EQ(catchAll(shown, []() -> int { throw ExplainedError(); }), 1);
+  EXPECT_EQ(err.str(),
+            "pixtile-convert: standard output: disk full\n"
+            "pixtile-convert: unrecognized option '--frobnicate'\n"
+            "Try 'pixtile-convert --help' for more information.\n"
+            "pixtile-convert: out of memory\n"
+            "pixtile-convert: なぜなら。\n");
+  setLanguage(Language::japanese);
 }
 
 }  // namespace

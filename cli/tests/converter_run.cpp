@@ -39,8 +39,13 @@ void readAll(int outFd, int errFd, ConverterRun& run) {
 
 }  // namespace
 
+Locale localeOf(const std::string& lang, const std::string& lcAll) {
+  return {{"LANG", lang}, {"LC_ALL", lcAll}, {"LC_MESSAGES", ""}, {"LC_CTYPE", ""}, {"LANGUAGE", ""}};
+}
+
 ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                          ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput) {
+                          ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput,
+                          const Locale& locale) {
   int outPipe[2];
   int errFds[2];  // reading end, writing end
   if (pipe2(outPipe, O_CLOEXEC) != 0) {
@@ -72,7 +77,7 @@ ConverterRun runConverter(const std::filesystem::path& folder, const std::vector
   std::vector<std::string> argv = {PIXTILE_CONVERT};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   testing::ChildProcess child(
-      argv, {.folder = folder, .variables = {}, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inPipe[0]});
+      argv, {.folder = folder, .variables = locale, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inPipe[0]});
   close(outPipe[1]);
   close(errFds[1]);
   if (standardInput) {

@@ -1,6 +1,7 @@
 // pixtile-convert end to end: arguments in, pages and messages out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -175,7 +176,7 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   std::optional<int> status;
   {
     testing::ChildProcess child({PIXTILE_CONVERT, "-o", "-", "a.bmp"},
-                                {.folder = dir.path(), .variables = {}, .outputFd = full, .errorFd = errPipe[1]});
+                                {.folder = dir.path(), .variables = kJapanese, .outputFd = full, .errorFd = errPipe[1]});
     status = child.wait(std::chrono::seconds(60));
   }
   close(full);
@@ -221,6 +222,76 @@ TEST_F(ConverterTest, UsageErrorSaysWhatWasWrongAndPointsToHelp) {
     EXPECT_FALSE(written("a.bmp.htm")) << shown;
     EXPECT_FALSE(written("out.htm")) << shown;
   }
+}
+
+// The user's locale chooses the language, whether or not it is generated here: the
+// Japanese words byte for byte where it names Japanese (gettext's LANGUAGE first,
+// unless the locale is C), English elsewhere, and ASCII alone under the C locale.
+TEST_F(ConverterTest, SpeaksTheLanguageOfTheUsersLocale) {
+  const std::string headers = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  testing::writeFile(dir.path() / "big.bmp", headers);
+  std::filesystem::resize_file(dir.path() / "big.bmp", headers.size() + std::uint64_t{2052} * 16385);
+  const std::string japanese =
+      "pixtile-convert: bad.bmp: " + kLetterRefused + "\n"
+      "pixtile-convert: big.bmp: 画像が大きすぎます (16385 × 16385). "
+      "画素に 1073872900 バイト要り、ウィンドウが持てる 1073741824 バイトを超えます。\n";
+  const std::string english =
+      "pixtile-convert: bad.bmp: not a BMP file (it does not start with \"BM\"); convert other pictures to BMP "
+      "first (e.g. convert in.png BMP3:out.bmp)\n"
+      "pixtile-convert: big.bmp: its pixels need 1073872900 bytes, more than the window's limit of 1073741824\n";
+  const std::string japaneseUsage =
+      "pixtile-convert: 知らないオプションです: --frobnicate\n使い方は \"pixtile-convert --help\" で表示します。\n";
+  const std::string englishUsage =
+      "pixtile-convert: unrecognized option '--frobnicate'\nTry 'pixtile-convert --help' for more information.\n";
+  Locale japaneseFirst = localeOf("en_US.UTF-8");
+  japaneseFirst["LANGUAGE"] = "fr:ja:en";
+  Locale englishFirst = localeOf("ja_JP.UTF-8");
+  englishFirst["LANGUAGE"] = "en_GB:ja";
+  Locale messagesJapanese = localeOf("C.UTF-8");
+  messagesJapanese["LC_MESSAGES"] = "ja_JP.UTF-8";
+  Locale listUnderC = localeOf("C");
+  listUnderC["LANGUAGE"] = "ja";
+  const struct {
+    const char* what;
+    Locale locale;
+    bool inJapanese;
+  } cases[] = {
+      {"LANG=ja_JP.UTF-8", localeOf("ja_JP.UTF-8"), true},
+      {"LANG=ja (no such locale here)", localeOf("ja"), true},
+      {"LANG=ja_JP.eucJP", localeOf("ja_JP.eucJP"), true},
+      {"LC_MESSAGES=ja_JP.UTF-8 over LANG=C.UTF-8", messagesJapanese, true},
+      {"LANGUAGE=fr:ja:en", japaneseFirst, true},
+      {"LANG=C.UTF-8", localeOf("C.UTF-8"), false},
+      {"LANG=en_US.UTF-8", localeOf("en_US.UTF-8"), false},
+      {"LANG=de_DE.UTF-8", localeOf("de_DE.UTF-8"), false},
+      {"LC_ALL=C over LANG=ja_JP.UTF-8", localeOf("ja_JP.UTF-8", "C"), false},
+      {"LANGUAGE=en_GB:ja", englishFirst, false},
+      {"LANGUAGE=ja under LANG=C", listUnderC, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ConverterRun refused = runConverter(dir.path(), {"bad.bmp", "big.bmp"}, ErrorOutput::pipe, std::nullopt, c.locale);
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, c.inJapanese ? japanese : english);
+    const ConverterRun usage = runConverter(dir.path(), {"--frobnicate"}, ErrorOutput::pipe, std::nullopt, c.locale);
+    EXPECT_EQ(usage.exitStatus, 2);
+    EXPECT_EQ(usage.err, c.inJapanese ? japaneseUsage : englishUsage);
+  }
+
+  // Under the C locale every byte is ASCII: "x" for "×", the default CHAR by its name.
+  const Locale c = localeOf("C");
+  testing::writeFile(dir.path() / "short.bmp", testing::bmpFile({.width = 300, .height = 2, .depth = 8, .compression = 1,
+                                                                  .palette = {0, 0xFFFFFF}},
+                                                                 std::string(2, '\0')));
+  const ConverterRun ascii = runConverter(dir.path(), {"short.bmp"}, ErrorOutput::pipe, std::nullopt, c);
+  const ConverterRun help = runConverter(dir.path(), {"--help"}, ErrorOutput::pipe, std::nullopt, c);
+  EXPECT_NE(ascii.err.find(" 300 x 2 picture"), std::string::npos) << ascii.err;
+  EXPECT_NE(help.out.find("(default: U+25CF BLACK CIRCLE)"), std::string::npos);
+  for (const std::string& said : {ascii.err, help.out}) {
+    EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char b) { return (b & 0x80) == 0; })) << said;
+  }
+  const ConverterRun utf8 = runConverter(dir.path(), {"short.bmp"}, ErrorOutput::pipe, std::nullopt, localeOf("C.UTF-8"));
+  EXPECT_NE(utf8.err.find(" 300 × 2 picture"), std::string::npos) << utf8.err;
 }
 
 TEST_F(ConverterTest, HelpAndVersion) {

@@ -48,6 +48,34 @@ TEST(LanguageTest, FollowsTheLocaleOfMessagesAndTheLanguageList) {
   }
 }
 
+// ASCII alone where the locale of characters is C or POSIX, or none is set; a locale
+// named with its character set, or a language's, is taken to show UTF-8.
+TEST(LanguageTest, AsciiOnlyWhereTheLocaleOfCharactersIsC) {
+  const struct {
+    LocaleVariables variables;
+    bool asciiOnly;
+  } cases[] = {
+      {{}, true},
+      {{.lang = "C"}, true},
+      {{.lang = "POSIX"}, true},
+      {{.lcAll = "C", .lang = "C.UTF-8"}, true},
+      {{.lang = "C.UTF-8"}, false},
+      {{.lang = "en_US.UTF-8"}, false},
+      {{.lang = "ja_JP.UTF-8"}, false},
+      {{.lang = "de_DE"}, false},
+      {{.lang = "C.UTF-8", .lcCtype = "C"}, true},
+      {{.lcAll = "", .lang = "C.UTF-8", .lcCtype = ""}, false},
+      // The locale of messages has no say in the characters.
+      {{.lcMessages = "C", .lang = "en_GB.UTF-8"}, false},
+  };
+  for (const auto& [variables, asciiOnly] : cases) {
+    const auto shown = [&](const char* value) { return value == nullptr ? "(unset)" : value; };
+    SCOPED_TRACE(std::string("LC_ALL=") + shown(variables.lcAll) + " LC_CTYPE=" + shown(variables.lcCtype) +
+                 " LANG=" + shown(variables.lang));
+    EXPECT_EQ(asciiOnlyOf(variables), asciiOnly);
+  }
+}
+
 TEST(LanguageTest, CatalogueEntriesFollowTheLanguageSet) {
   ASSERT_EQ(language(), Language::japanese);
   EXPECT_EQ(inLanguage("日本語", "English"), "日本語");

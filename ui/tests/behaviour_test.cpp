@@ -29,6 +29,7 @@
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
 #include "core/error.h"
+#include "core/language.h"
 #include "widgets/application.h"
 #include "widgets/file_controls.h"
 #include "widgets/image.h"
@@ -1017,6 +1018,50 @@ TEST_F(WindowTest, ErrorBoxShowsAnyFailuresExplanationAsPlainText) {
   const ShownBox plain = boxShownBy([&] { runHandler(form_.get(), [] { throw Error("ﾌｧｲﾙ a.bmp は開けません"); }); });
   EXPECT_EQ(plain.text, "ﾌｧｲﾙ a.bmp は開けません.");
   EXPECT_EQ(plain.informativeText, "");
+}
+
+// Under an English locale the error box says the same failures in English sentences.
+class EnglishWindowTest : public WindowTest {
+protected:
+  void SetUp() override {
+    setLanguage(Language::english);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    setLanguage(Language::japanese);
+  }
+};
+
+TEST_F(EnglishWindowTest, RefusalsAreToldInEnglish) {
+  fs::remove(folder() / "gone.bmp");
+  const std::pair<QString, QString> failures[] = {
+      {"letter.bmp", "Not a valid bitmap image."},
+      {"cut.bmp", "Unexpected end of file."},
+      {"gone.bmp", "Cannot open file " + qtPath(folder() / "gone.bmp") + "."},
+  };
+  for (const auto& [name, message] : failures) {
+    SCOPED_TRACE(name.toStdString());
+    messages_.clear();
+    choose(name);
+    EXPECT_EQ(messages_, QStringList{message});
+    messages_.clear();
+    press();
+    EXPECT_EQ(messages_,
+              QStringList{"Cannot create HTML: the picture in " + qtPath(folder() / name.toStdString()) + " did not load."});
+  }
+}
+
+// Beneath the English message, the English explanation, as the converter prints it
+// under an English locale.
+TEST_F(EnglishWindowTest, ErrorBoxExplainsARefusalInEnglish) {
+  testing::writeFile(folder() / "v5.bmp", withHeaderSize(testing::readFile(folder() / "small.bmp"), 124));
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+  const ShownBox shown = boxShownBy([&] { choose("v5.bmp"); });
+  EXPECT_EQ(shown.text, "Not a valid bitmap image.");
+  EXPECT_FALSE(shown.informativeText.isEmpty());
+  EXPECT_EQ(shown.informativeText, converterExplanation(folder() / "v5.bmp"));
+  EXPECT_TRUE(shown.informativeText.contains("124")) << shown.informativeText.toStdString();
 }
 
 }  // namespace

@@ -620,5 +620,91 @@ TEST_F(TForm1Test, TheTwoRadioButtonsAreOneGroup) {
   EXPECT_TRUE(text->isChecked());
 }
 
+// The language is set before the window is made, as the tool's start sets it.
+class LanguageSet {
+public:
+  explicit LanguageSet(Language language) { setLanguage(language); }
+  ~LanguageSet() { setLanguage(Language::japanese); }
+  LanguageSet(const LanguageSet&) = delete;
+  LanguageSet& operator=(const LanguageSet&) = delete;
+};
+
+// The window in English, with the design's places and sizes: every text whole in its
+// control, narrowed as the labels are where a stand-in font draws it wider.
+class EnglishFormTest : public ::testing::Test {
+protected:
+  template <typename Control = QWidget>
+  Control* control(const char* name) {
+    auto* found = form_.findChild<Control*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+
+  LanguageSet english_{Language::english};
+  TempDir temp_;
+  CurrentFolder inFolder_{withPictures(temp_)};
+  TForm1 form_;
+};
+
+TEST_F(EnglishFormTest, EveryTextInEnglishAndWholeInItsControl) {
+  const struct {
+    const char* name;
+    QRect geometry;
+    QString text;
+  } controls[] = {
+      {"RadioButton1", {8, 168, 121, 17}, "Show as a table."},
+      {"Label1", {24, 192, 70, 11}, "CELLSPACING"},
+      {"Label2", {24, 208, 89, 11}, "TD HEIGHT/WIDTH"},
+      {"RadioButton2", {8, 240, 121, 17}, "Show as text."},
+      {"Label3", {24, 264, 52, 11}, "FONT SIZE"},
+      {"Label4", {24, 280, 28, 11}, "CHAR"},
+      {"Label5", {24, 304, 50, 11}, "BGCOLOR"},
+      {"Button1", {160, 280, 113, 41}, "Create HTML"},
+      {"Label6", {128, 320, 22, 12}, "Back"},
+  };
+  form_.show();
+  QApplication::processEvents();
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    QWidget* widget = control(c.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), c.geometry);
+    EXPECT_EQ(textOf(widget), c.text);
+    EXPECT_TRUE(textFits(widget, c.text)) << "the text is cut off";
+  }
+  EXPECT_EQ(form_.windowTitle(), "Pixtile ver." PIXTILE_VERSION);
+  EXPECT_EQ(form_.centralWidget()->size(), QSize(280, 341));
+  const std::pair<const char*, QString> menus[] = {
+      {"File1", "&File"}, {"Exit1", "E&xit"}, {"Help1", "&Help"}, {"About1", "&About"}};
+  for (const auto& [name, text] : menus) {
+    const QObject* item = form_.findChild<QObject*>(QString::fromLatin1(name));
+    ASSERT_NE(item, nullptr) << name;
+    const auto* menu = qobject_cast<const QMenu*>(item);
+    EXPECT_EQ(menu != nullptr ? menu->title() : qobject_cast<const QAction*>(item)->text(), text) << name;
+  }
+}
+
+TEST_F(EnglishFormTest, AboutTextShowsWholeInTheMemo) {
+  auto* memo = control<QPlainTextEdit>("Memo1");
+  const QStringList lines = memo->toPlainText().split('\n');
+  ASSERT_GT(lines.size(), 23);
+  EXPECT_EQ(lines[0], "This is free software.");
+  for (qsizetype i = 0; i < 22; ++i) {
+    EXPECT_FALSE(lines[i].isEmpty()) << "line " << i + 1;
+  }
+  EXPECT_TRUE(lines[22].isEmpty());
+  EXPECT_EQ(lines.last(), "The Pixtile developers");
+
+  form_.show();
+  control("Panel3")->show();
+  QApplication::processEvents();
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+  }
+  QTextCursor end(memo->document());
+  end.movePosition(QTextCursor::End);
+  EXPECT_LT(memo->cursorRect(end).bottom(), memo->viewport()->height());
+}
+
 }  // namespace
 }  // namespace pixtile

@@ -1,7 +1,7 @@
-// pixtile-screenshot run as scripts/screenshot runs it, on Qt's offscreen platform: the
-// window drawn into a PNG once the picture named has been chosen, its preview showing
-// the picture; a picture that does not load is said on standard error, and no PNG is
-// written.
+// pixtile-screenshot run as scripts/screenshot runs it, on Qt's offscreen platform, under
+// a Japanese locale: the window drawn into a PNG once the picture named has been chosen,
+// its preview showing the picture; a picture that does not load is said on standard
+// error, and no PNG is written.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -36,7 +36,10 @@ Shot screenshot(const fs::path& folder, const std::vector<std::string>& argument
   std::vector<std::string> argv = {PIXTILE_SCREENSHOT};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   testing::ChildProcess child(argv, {.folder = folder,
-                                     .variables = {{"QT_QPA_PLATFORM", "offscreen"}},
+                                     .variables = {{"QT_QPA_PLATFORM", "offscreen"},
+                                                   {"LC_ALL", "ja_JP.UTF-8"},
+                                                   {"LC_MESSAGES", ""},
+                                                   {"LANG", "ja_JP.UTF-8"}},
                                      .outputFd = fd,
                                      .errorFd = fd});
   close(fd);

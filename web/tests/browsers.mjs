@@ -127,13 +127,15 @@ export function writeFixtures() {
   return { folder, files: fs.readdirSync(folder).sort().map((name) => path.join(folder, name)) };
 }
 
-// What pixtile-convert makes of a picture: the page (or null) and what it printed.
-export function convert(file, { table = false, options = {} } = {}) {
+// What pixtile-convert makes of a picture: the page (or null) and what it printed,
+// under the locale LANG (Japanese unless told).
+export function convert(file, { table = false, options = {}, lang = "ja_JP.UTF-8" } = {}) {
   const out = path.join(newFolder("pixtile-page-"), "page.htm");
   const args = [table ? "--table" : "--text"];
   for (const [name, value] of Object.entries(options)) args.push("--" + name, value);
   args.push("-o", out, "--", file);
-  const run = spawnSync(converter, args, { env: { ...process.env, LANG: "ja_JP.UTF-8", LC_ALL: "" } });
+  const locale = { LANG: lang, LC_ALL: "", LC_MESSAGES: "", LC_CTYPE: "", LANGUAGE: "" };
+  const run = spawnSync(converter, args, { env: { ...process.env, ...locale } });
   const page = fs.existsSync(out) ? fs.readFileSync(out) : null;
   fs.rmSync(path.dirname(out), { recursive: true, force: true });
   return { page, status: run.status, stderr: run.stderr.toString("utf-8") };

@@ -127,30 +127,38 @@ for (const name of browserNames) {
       }
     });
 
+    // In English, the page's box and the converter say it as each face does: the box
+    // in sentences, the converter as a GNU tool, its explanation where there is one.
     test("a refused picture shows its message and explanation, and the preview stays", limit, async () => {
       const good = fixtures.files.find((f) => f.endsWith("sample.bmp"));
-      await chooseFiles(page, [good]);
-      const shownBefore = await page.$eval("#Image1", (canvas) => canvas.dataset.picture);
-      for (const file of badPictures(newFolder())) {
-        const expected = convert(file);
-        assert.equal(expected.status, 1);
-        await chooseFiles(page, [file]);
-        const box = await errorBox(page);
-        assert.equal(box.open, true, path.basename(file));
-        const said = expected.stderr.trim().slice(`pixtile-convert: ${file}: `.length);
-        assert.equal(box.message + (box.explanation ? " " + box.explanation : ""), said);
-        assert.equal(await page.$eval("#ErrorCaption", (e) => e.textContent), "Pixtile");
-        await page.click("#ErrorOK");
-        assert.equal((await errorBox(page)).open, false);
-        assert.equal(await page.$eval("#Image1", (canvas) => canvas.dataset.picture), shownBefore);
-        // The selected file did not load: the button refuses it rather than write the
-        // picture shown under its name.
-        await page.click("#Button1");
-        const refusal = await errorBox(page);
-        assert.equal(refusal.open, true);
-        assert.ok(refusal.message.includes(path.basename(file)), refusal.message);
-        await page.keyboard.press("Enter");
-        assert.equal((await errorBox(page)).open, false);
+      const gnu = (sentence) => sentence.replace(/\.$/, "").replace(/^[A-Z](?=[a-z])/, (c) => c.toLowerCase());
+      for (const inEnglish of [true, false]) {
+        if (!inEnglish) await page.click("#LanguageSwitch");
+        await chooseFiles(page, [good]);
+        const shownBefore = await page.$eval("#Image1", (canvas) => canvas.dataset.picture);
+        for (const file of badPictures(newFolder())) {
+          const expected = convert(file, { lang: inEnglish ? "C.UTF-8" : "ja_JP.UTF-8" });
+          assert.equal(expected.status, 1);
+          await chooseFiles(page, [file]);
+          const box = await errorBox(page);
+          assert.equal(box.open, true, path.basename(file));
+          const said = expected.stderr.trim().slice(`pixtile-convert: ${file}: `.length);
+          assert.equal(inEnglish ? gnu(box.explanation || box.message)
+                                 : box.message + (box.explanation ? " " + box.explanation : ""), said);
+          assert.equal(await page.$eval("#ErrorCaption", (e) => e.textContent), "Pixtile");
+          await page.click("#ErrorOK");
+          assert.equal((await errorBox(page)).open, false);
+          assert.equal(await page.$eval("#Image1", (canvas) => canvas.dataset.picture), shownBefore);
+          // The selected file did not load: the button refuses it rather than write the
+          // picture shown under its name.
+          await page.click("#Button1");
+          const refusal = await errorBox(page);
+          assert.equal(refusal.open, true);
+          assert.ok(refusal.message.includes(path.basename(file)), refusal.message);
+          await page.keyboard.press("Enter");
+          assert.equal((await errorBox(page)).open, false);
+        }
+        if (!inEnglish) await page.click("#LanguageSwitch");
       }
     });
 

@@ -415,6 +415,14 @@ TEST_F(ConverterTest, APageWithoutCellsIsWrittenAndSaysWhy) {
     EXPECT_EQ(streamed.out, corePage(picture, conversion::PageKind::text));
     EXPECT_EQ(streamed.err, written.err);
   }
+  // In English, and in ASCII where the terminal shows only that.
+  const std::pair<Locale, std::string> english[] = {{localeOf("C.UTF-8"), " × "}, {localeOf("C"), " x "}};
+  for (const auto& [locale, times] : english) {
+    const ConverterRun said = runConverter(dir.path(), {"tall.bmp"}, ErrorOutput::pipe, std::nullopt, locale);
+    EXPECT_EQ(said.exitStatus, 0);
+    EXPECT_EQ(said.err, "pixtile-convert: tall.bmp: page has no cells: the 16" + times +
+                            "300 picture is too narrow to keep one column once fitted into 80" + times + "80\n");
+  }
 }
 
 // "-" reads the picture from standard input, here a pipe: the page, on standard

@@ -163,8 +163,9 @@ std::string noCellsNotice(std::int64_t width, std::int64_t height) {
                "page has no cells: the picture is empty (" + size + ")");
   }
   if (width < height) {
-    return say(size + " の画像は幅が細すぎて、" + fitted + " に収めると 1 列も残らないので、ページにはセルがありません",
-               "page has no cells: the " + size + " picture is too narrow to keep one column once fitted into " + fitted);
+    return say(
+        size + " の画像は幅が細すぎて、" + fitted + " に収めると 1 列も残らないので、ページにはセルがありません",
+        "page has no cells: the " + size + " picture is too narrow to keep one column once fitted into " + fitted);
   }
   return say(size + " の画像は高さが低すぎて、" + fitted + " に収めると 1 行も残らないので、ページにはセルがありません",
              "page has no cells: the " + size + " picture is too flat to keep one row once fitted into " + fitted);
@@ -173,7 +174,6 @@ std::string noCellsNotice(std::int64_t width, std::int64_t height) {
 std::string_view outOfMemoryMessage() { return inLanguage("メモリが足りません", "out of memory"); }
 
 std::string_view unknownErrorMessage() { return inLanguage("不明なエラーです", "unknown error"); }
-
 
 std::string ioErrorMessage(int osError) {
   if (const auto code = runtimeCodeOf(osError)) {

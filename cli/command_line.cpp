@@ -96,9 +96,12 @@ std::string usage() {
 
 conversion::PageDestination destinationOf(const CommandLine& line, const std::string& file) {
   if (line.output ? *line.output == kStandardStream : file == kStandardStream) {
-    return {.file = std::nullopt};
+    return {.file = std::nullopt, .named = false, .picture = file};
   }
-  return {.file = line.output.value_or(conversion::pagePathFor(file))};
+  if (line.output) {
+    return {.file = *line.output, .named = true, .picture = file};
+  }
+  return {.file = conversion::pagePathFor(file), .named = false, .picture = file};
 }
 
 }  // namespace pixtile::cli

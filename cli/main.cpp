@@ -11,7 +11,9 @@
 // for a file refused as a picture why it was refused after them; whatever else escapes
 // the run is reported from there too. A page written without cells (a picture empty or
 // too thin for the fit rule) is no failure, but the converter says so. A page file is
-// replaced whole (core/text_file.h); an interrupting signal removes the unfinished one.
+// replaced whole (core/text_file.h), or written into a stream named by -o; an
+// interrupting signal removes the unfinished one, and a file past the size limit is a
+// full disk.
 #include <csignal>
 #include <iostream>
 #include <optional>
@@ -93,6 +95,7 @@ int run(const std::vector<std::string>& arguments, Console& console) {
   }
 
   removeUnfinishedPagesOnSignals();
+  TextFileWriter::failWritesPastTheSizeLimit();
   bool allConverted = true;
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& file = line.files[i];

@@ -1,9 +1,12 @@
 #include "conversion/page_writer.h"
 
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/code_page.h"
+#include "core/error.h"
+#include "core/messages.h"
 #include "core/text_file.h"
 
 namespace pixtile::conversion {
@@ -51,6 +54,29 @@ Layout layoutOf(PageKind kind, const PageOptions& options) {
   return kind == PageKind::table ? tableLayout(options) : textLayout(options);
 }
 
+// The same file by device and inode: a second spelling, a link, a hard link or a
+// descriptor of the process's own (/dev/stdout) all lead to it.
+void refuseThePictureItself(const PageDestination& destination) {
+  if (destination.picture.empty()) {
+    return;
+  }
+  struct stat picture {};
+  const bool fromInput = destination.picture == "-";
+  if ((fromInput ? ::fstat(STDIN_FILENO, &picture) : ::stat(destination.picture.c_str(), &picture)) != 0 ||
+      !S_ISREG(picture.st_mode)) {
+    return;
+  }
+  struct stat page {};
+  if ((destination.file ? ::stat(destination.file->c_str(), &page) : ::fstat(STDOUT_FILENO, &page)) != 0) {
+    return;
+  }
+  if (page.st_dev == picture.st_dev && page.st_ino == picture.st_ino) {
+    const std::string pageName = destination.file ? *destination.file : std::string(standardOutputName());
+    throw Error(pageIsPictureMessage(pageName, fromInput ? standardInputName() : std::string_view(destination.picture)),
+                destination.file.value_or(std::string()));
+  }
+}
+
 }  // namespace
 
 std::string pagePathFor(std::string_view sourcePath) {
@@ -61,9 +87,11 @@ std::string pagePathFor(std::string_view sourcePath) {
 // its sample's colour code.
 void writePage(PageKind kind, const Samples& samples, const PageOptions& options, const PageDestination& destination) {
   const Layout layout = layoutOf(kind, options);
+  refuseThePictureItself(destination);
   std::optional<TextFileWriter> page;
   if (destination.file) {
-    page.emplace(*destination.file);
+    page.emplace(*destination.file,
+                 destination.named ? TextFileWriter::Links::followed : TextFileWriter::Links::replaced);
   } else {
     page.emplace(TextFileWriter::Descriptor{STDOUT_FILENO});
   }

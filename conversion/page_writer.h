@@ -36,12 +36,20 @@ std::string pagePathFor(std::string_view sourcePath);
 // Where a page goes.
 struct PageDestination {
   std::optional<std::string> file;  // the page's path; none for standard output
+  // The user named the file (the converter's -o): a link is followed, and a device, a
+  // FIFO or a socket is written into as a stream. Else (the page beside its picture)
+  // a link is replaced and never followed, and nothing but a file is written.
+  bool named = false;
+  // The picture the page is made from, as the user named it ("-": standard input);
+  // empty for none. The page is never written over it.
+  std::string picture{};
 };
 
 // Writes the page of that kind, replacing a file of that name without a question. An
-// option text that Shift_JIS cannot hold is refused before any file is made; an I/O
-// failure ends the conversion at that operation with an IoError, and a page that was
-// there stays exactly as it was.
+// option text that Shift_JIS cannot hold is refused before any file is made, and so is
+// a destination that is the picture itself, whatever the name or link that leads
+// there; an I/O failure ends the conversion at that operation with an IoError, and a
+// page that was there stays exactly as it was.
 void writePage(PageKind kind, const Samples& samples, const PageOptions& options, const PageDestination& destination);
 
 // Throws the Error the page's writer would throw for an option text it cannot write,

@@ -35,7 +35,12 @@ FailureText textOf(std::string_view message, std::string explanation = {}, std::
 
 }  // namespace
 
-IoError::IoError(int osError) : Error(ioErrorMessage(osError)), osError_(osError) {}
+IoError::IoError(int osError, IoStep step, std::string name)
+    : Error(ioErrorMessage(osError), name), osError_(osError), step_(step), name_(std::move(name)) {}
+
+std::string IoError::explanation() const {
+  return ioErrorExplanation(osError_, step_, name_);
+}
 
 FailureText failureText(std::exception_ptr failure) {
   if (!failure) {

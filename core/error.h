@@ -20,32 +20,56 @@ namespace pixtile {
 
 class Error : public std::runtime_error {
 public:
-  // path: the file the message names, as it stands in the message (the file system's
-  // own bytes), for a window that shows a path as its file list does.
+  // path: the file the message or its explanation names, as it stands there (the file
+  // system's own bytes), for a window that shows a path as its file list does.
   explicit Error(const std::string& message, std::string path = {})
       : std::runtime_error(message), path_(std::move(path)) {}
 
-  // Empty when the message names no file.
+  // Empty when neither the message nor the explanation names a file.
   const std::string& path() const noexcept { return path_; }
 
-  // Why, in more words than the message, for the converter to print after it; empty
-  // where the message says it all.
+  // Why, in more words than the message, for the converter to print after it and the
+  // window's error box to show beneath it; empty where the message says it all.
   virtual std::string explanation() const { return {}; }
 
 private:
   std::string path_;
 };
 
+// What a page's writer was doing when the system refused (text_file.h); the
+// explanation of an IoError says it in words.
+enum class IoStep {
+  none,              // no step known: the explanation gives the system's words alone
+  checkPage,         // looking at what stands at the page's name
+  readOnlyPage,      // the page at the name has no write bit for anyone
+  createUnfinished,  // making the unfinished page in the page's folder
+  writeUnfinished,
+  carryOver,  // giving the new page the permissions of the page it replaces
+  closeUnfinished,
+  putInPlace,  // naming the finished page, in place of the earlier one
+  openStream,  // a device, FIFO or socket named as the page
+  writeStream,
+  closeStream,
+};
+
 // A failed create, write, close or rename of an output file.
 class IoError : public Error {
 public:
-  // osError is the errno value that the system call reported.
-  explicit IoError(int osError);
+  // osError is the errno value that the system call reported; step and name (the
+  // page, or for the unfinished page its folder) what was being done, and to what.
+  explicit IoError(int osError, IoStep step = IoStep::none, std::string name = {});
 
   int osError() const noexcept { return osError_; }
+  IoStep step() const noexcept { return step_; }
+  const std::string& name() const noexcept { return name_; }
+
+  // The system's description of the error and what was being done.
+  std::string explanation() const override;
 
 private:
   int osError_;
+  IoStep step_;
+  std::string name_;
 };
 
 // What a user is told of a failure.

@@ -1,10 +1,12 @@
 #include "core/messages.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "core/bmp_error.h"
 #include "core/bmp_format.h"
+#include "core/error.h"
 #include "core/language.h"
 #include "pixtile/version.h"
 
@@ -33,6 +35,8 @@ constexpr OsErrorMapping kOsErrorMappings[] = {
     {EMFILE, kTooManyOpenFiles},  {ENFILE, kTooManyOpenFiles}, {EACCES, kAccessDenied},
     {EPERM, kAccessDenied},       {EROFS, kAccessDenied},      {EISDIR, kAccessDenied},
     {ETXTBSY, kAccessDenied},     {ENOSPC, kDiskFull},         {EDQUOT, kDiskFull},
+    // A file past the size limit (ulimit -f) is a disk that takes no more.
+    {EFBIG, kDiskFull},
 };
 
 struct RuntimeMessage {
@@ -187,6 +191,61 @@ std::string ioErrorMessage(int osError) {
   // code's message just because the numbers coincide.
   return say("I/O ｴﾗｰ (", "I/O error (") + std::to_string(osError) + ")";
 }
+
+std::string systemErrorDescription(int osError) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+  if (const char* description = strerrordesc_np(osError)) {
+    return description;
+  }
+  return "Unknown error " + std::to_string(osError);
+#else
+  return std::strerror(osError);
+#endif
+}
+
+std::string ioErrorExplanation(int osError, IoStep step, std::string_view name) {
+  const std::string description = systemErrorDescription(osError);
+  const std::string n(name);
+  const bool ja = language() == Language::japanese;
+  // The catalogue's words for the step, and the system's for the error.
+  const auto sentence = [&](const std::string& japanese, const std::string& english) {
+    return ja ? japanese + " (" + description + ")。" : english + ": " + description;
+  };
+  switch (step) {
+    case IoStep::none: return ja ? description + "。" : description;
+    case IoStep::checkPage: return sentence("ページ " + n + " を置き換えられません", "cannot replace the page " + n);
+    case IoStep::readOnlyPage:
+      return ja ? "ページ " + n + " は読み取り専用です (だれにも書き込みの権限がありません)。"
+                : "the page " + n + " is read-only: no one has permission to write it";
+    case IoStep::createUnfinished:
+      return sentence("フォルダー " + n + " に書きかけのページを作れません",
+                      "cannot create the unfinished page in the folder " + n);
+    case IoStep::writeUnfinished:
+      return sentence("フォルダー " + n + " の書きかけのページに書き込めません",
+                      "cannot write the unfinished page in the folder " + n);
+    case IoStep::carryOver:
+      return sentence("ページ " + n + " の権限と属性を新しいページに移せません",
+                      "cannot give the new page the permissions and attributes of " + n);
+    case IoStep::closeUnfinished:
+      return sentence("フォルダー " + n + " の書きかけのページを閉じられません",
+                      "cannot close the unfinished page in the folder " + n);
+    case IoStep::putInPlace:
+      return sentence("できあがったページを " + n + " に置けません", "cannot put the finished page in place as " + n);
+    case IoStep::openStream: return sentence(n + " を開けません", "cannot open " + n);
+    case IoStep::writeStream: return sentence(n + " に書き込めません", "cannot write to " + n);
+    case IoStep::closeStream: return sentence(n + " を閉じられません", "cannot close " + n);
+  }
+  return description;
+}
+
+std::string pageIsPictureMessage(std::string_view page, std::string_view picture) {
+  const std::string p(page);
+  const std::string q(picture);
+  return language() == Language::japanese ? "ページ " + p + " と画像 " + q + " は同じファイルです"
+                                          : "the page " + p + " and the picture " + q + " are the same file";
+}
+
+std::string_view standardInputName() { return inLanguage("標準入力", "standard input"); }
 
 std::string notInCodePageMessage(std::string_view optionName, std::string_view character) {
   return std::string(optionName) + say(" の「", ": \"") + std::string(character) +

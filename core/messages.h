@@ -31,6 +31,7 @@ namespace pixtile {
 
 enum class BmpReason;
 struct BmpFacts;
+enum class IoStep;
 
 // A file that cannot be opened to be read, with its path as the system was given it.
 std::string cannotOpenMessage(std::string_view path);
@@ -50,6 +51,18 @@ std::string noCellsNotice(std::int64_t width, std::int64_t height);
 // (errno): the run-time library's message of the code it stands for, or, for an error
 // outside the table, "I/O ｴﾗｰ (N)" with its own number.
 std::string ioErrorMessage(int osError);
+// What an I/O failure was in words: what was being done to name (the page, or the
+// folder of the unfinished page) and the system's description of osError.
+std::string ioErrorExplanation(int osError, IoStep step, std::string_view name);
+// The system's description of osError, in English whatever the locale ("No space left
+// on device").
+std::string systemErrorDescription(int osError);
+
+// A page whose name leads to the picture it is made from, which writing it would
+// destroy; picture "-" is standard input.
+std::string pageIsPictureMessage(std::string_view page, std::string_view picture);
+// How a message names standard input, where a file's name would stand.
+std::string_view standardInputName();
 
 // The code-page conversion of the option texts a page writes (code_page.h). optionName
 // is the option as the user knows it: "CHAR", "BGCOLOR", ...

@@ -128,6 +128,12 @@ void ChildProcess::terminate() {
   }
 }
 
+void ChildProcess::sendSignal(int signal) {
+  if (running()) {
+    kill(pid_, signal);
+  }
+}
+
 std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (running()) {

@@ -43,6 +43,9 @@ public:
   // if it has not ended within a few seconds.
   void terminate();
 
+  // Sends the child a signal, SIGKILL among them, while it runs.
+  void sendSignal(int signal);
+
   // The ended child's resource use, its peak memory among them.
   const rusage& usage() const { return usage_; }
 

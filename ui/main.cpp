@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/messages.h"
 #include "widgets/application.h"
+#include "core/text_file.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     }
   }
   QApplication::setWindowIcon(icon);
+  pixtile::TextFileWriter::failWritesPastTheSizeLimit();
   pixtile::TForm1 Form1;
   Form1.show();
   return Application.run();

@@ -383,7 +383,10 @@ void TForm1::writePage(conversion::PageKind kind) {
   if (!loaded_.selectedIsHeld) {
     throw Error(notLoadedMessage(selected), selected);
   }
-  conversion::writePage(kind, *SourceBitmap, pageOptions(), {.file = conversion::pagePathFor(loaded_.heldFile)});
+  // The page beside its picture: a link at its name is replaced, never followed, and
+  // the picture itself (a page name that leads to it) is refused.
+  conversion::writePage(kind, *SourceBitmap, pageOptions(),
+                        {.file = conversion::pagePathFor(loaded_.heldFile), .named = false, .picture = loaded_.heldFile});
 }
 
 conversion::PageOptions TForm1::pageOptions() const {

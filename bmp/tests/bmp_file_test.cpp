@@ -92,12 +92,13 @@ TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
   const std::string missing = dir.file("missing");
   EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }), "spool: 不正なﾌｧｲﾙ名です");
   EXPECT_EQ(spoolIn([] {
-              // The write beyond the limit fails with EFBIG instead of ending the process.
+              // The write beyond the limit fails with EFBIG instead of ending the process:
+              // a disk that takes no more.
               std::signal(SIGXFSZ, SIG_IGN);
               const rlimit limit{50000, 50000};
               setrlimit(RLIMIT_FSIZE, &limit);
             }),
-            "spool: I/O ｴﾗｰ (27)");
+            "spool: ﾃﾞｨｽｸがいっぱいです");
 }
 
 }  // namespace

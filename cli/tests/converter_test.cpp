@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -160,13 +162,15 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   const ConverterRun beside = run({"a.bmp", "missing.bmp", "--", "-b.BMP"});
   EXPECT_EQ(beside.exitStatus, 1);
   EXPECT_EQ(beside.err,
-            "pixtile-convert: a.bmp.htm: ﾌｧｲﾙへのｱｸｾｽが拒否されました.\n"
+            "pixtile-convert: a.bmp.htm: ﾌｧｲﾙへのｱｸｾｽが拒否されました. ページ a.bmp.htm を置き換えられません (Is a "
+            "directory)。\n"
             "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません. ファイルがありません。\n");
   EXPECT_EQ(page("-b.BMP.htm"), textPage("BLACK", "1", "\x81\x9C"));
 
   const ConverterRun elsewhere = run({"-o", "missing/out.htm", "a.bmp"});
   EXPECT_EQ(elsewhere.exitStatus, 1);
-  EXPECT_EQ(elsewhere.err, "pixtile-convert: missing/out.htm: 不正なﾌｧｲﾙ名です.\n");
+  EXPECT_EQ(elsewhere.err, "pixtile-convert: missing/out.htm: 不正なﾌｧｲﾙ名です. フォルダー missing "
+                           "に書きかけのページを作れません (No such file or directory)。\n");
 
   // Standard output on a full device.
   int errPipe[2];
@@ -186,7 +190,7 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   close(errPipe[0]);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(std::string(said, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
-            "pixtile-convert: 標準出力: ﾃﾞｨｽｸがいっぱいです.\n");
+            "pixtile-convert: 標準出力: ﾃﾞｨｽｸがいっぱいです. 標準出力 に書き込めません (No space left on device)。\n");
 }
 
 // An option text the page cannot hold is a usage error (its words: command_line_test),
@@ -543,6 +547,194 @@ TEST_F(ConverterTest, SignalInTheMiddleOfABatchLeavesOnlyWholePages) {
     }
     EXPECT_EQ(testing::namesIn(dir.path()), expected) << "stopped at " << stopAt;
   }
+}
+
+// What a converter run with chosen standard descriptors said and how it ended.
+struct PlainRun {
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the converter in folder, as a Japanese user, with standard input from inputFd
+// and standard output to outputFd (-1: a pipe read here), and reads what it prints as
+// it goes.
+PlainRun runWith(const std::filesystem::path& folder, const std::vector<std::string>& argv, int inputFd = -1,
+                 int outputFd = -1) {
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+    return {};
+  }
+  PlainRun result;
+  {
+    testing::ChildProcess child(argv, {.folder = folder,
+                                       .variables = kJapanese,
+                                       .outputFd = outputFd >= 0 ? outputFd : outPipe[1],
+                                       .errorFd = errPipe[1],
+                                       .inputFd = inputFd});
+    close(outPipe[1]);
+    close(errPipe[1]);
+    std::thread errors([&] {
+      char chunk[4096];
+      for (ssize_t got; (got = read(errPipe[0], chunk, sizeof chunk)) > 0;) {
+        result.err.append(chunk, static_cast<std::size_t>(got));
+      }
+    });
+    char chunk[65536];
+    for (ssize_t got; (got = read(outPipe[0], chunk, sizeof chunk)) > 0;) {
+      result.out.append(chunk, static_cast<std::size_t>(got));
+    }
+    errors.join();
+    result.status = child.wait(std::chrono::seconds(60));
+  }
+  close(outPipe[0]);
+  close(errPipe[0]);
+  return result;
+}
+
+// The page is never written over the picture it is made from, whatever leads there:
+// another spelling, a symbolic or hard link, the name beside the picture, standard
+// output appended to the picture, the picture given on standard input. Nothing is
+// written; the picture and the links stay as they were.
+TEST_F(ConverterTest, NeverWritesThePageOverItsPicture) {
+  std::filesystem::create_symlink("a.bmp", dir.path() / "link.htm");
+  std::filesystem::create_hard_link(dir.path() / "a.bmp", dir.path() / "hard.htm");
+  std::filesystem::create_symlink("-b.BMP", dir.path() / "-b.BMP.htm");
+  const std::string picture = page("a.bmp");
+  const auto same = [](const std::string& name, const std::string& page, const std::string& pictureName) {
+    return "pixtile-convert: " + name + ": ページ " + page + " と画像 " + pictureName + " は同じファイルです.\n";
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    std::string said;
+    bool stdoutToPicture = false;
+    bool stdinFromPicture = false;
+  } cases[] = {
+      {{"-o", "./a.bmp", "a.bmp"}, same("./a.bmp", "./a.bmp", "a.bmp")},
+      {{"-o", "link.htm", "a.bmp"}, same("link.htm", "link.htm", "a.bmp")},
+      {{"-o", "hard.htm", "a.bmp"}, same("hard.htm", "hard.htm", "a.bmp")},
+      {{"--", "-b.BMP"}, same("-b.BMP.htm", "-b.BMP.htm", "-b.BMP")},
+      {{"-o", "/dev/stdout", "a.bmp"}, same("/dev/stdout", "/dev/stdout", "a.bmp"), true},
+      {{"-o", "-", "a.bmp"}, same("標準出力", "標準出力", "a.bmp"), true},
+      {{"-o", "a.bmp", "-"}, same("a.bmp", "a.bmp", "標準入力"), false, true},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    const std::string path = (dir.path() / "a.bmp").string();
+    const int in = c.stdinFromPicture ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    const int out = c.stdoutToPicture ? open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
+    std::vector<std::string> argv = {PIXTILE_CONVERT};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const PlainRun result = runWith(dir.path(), argv, in, out);
+    for (const int fd : {in, out}) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
+    EXPECT_EQ(result.status, 1) << shown;
+    EXPECT_EQ(result.err, c.said) << shown;
+    EXPECT_EQ(page("a.bmp"), picture) << shown;
+    EXPECT_EQ(page("-b.BMP"), page("a.bmp")) << shown;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.htm"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "-b.BMP.htm"));
+  EXPECT_EQ(std::filesystem::hard_link_count(dir.path() / "a.bmp"), 2u);
+}
+
+// -o naming a stream writes the page into it, in order, as "-o -" does: /dev/stdout,
+// /dev/fd/1 and /proc/self/fd/1 (links to standard output, here a pipe), /dev/null
+// and a named pipe; /dev/stdout appended to a file appends. Nothing at those names is
+// replaced. The converter runs in a mount
+// namespace of its own whose /dev is a tmpfs made for the test, so that the
+// machine's own /dev is never at stake.
+TEST_F(ConverterTest, OutputNamingAStreamIsWrittenAsAStream) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a mount namespace of its own needs root";
+  }
+  const std::string script =
+      "mount -t tmpfs pixtile-dev /dev && ln -s /proc/self/fd /dev/fd && ln -s /proc/self/fd/1 /dev/stdout && "
+      "mknod -m 666 /dev/null c 1 3 && mkfifo named && "
+      "\"$0\" -o /dev/stdout a.bmp && \"$0\" -o /dev/fd/1 a.bmp && \"$0\" -o /proc/self/fd/1 a.bmp && "
+      "\"$0\" -o /dev/null a.bmp && { cat named & \"$0\" -o named a.bmp; wait; } && "
+      "echo earlier > appended && \"$0\" -o /dev/stdout a.bmp >> appended && "
+      "stat -c %F /dev/stdout /dev/null named >&2";
+  const PlainRun result = runWith(dir.path(), {"unshare", "-m", "sh", "-c", script, PIXTILE_CONVERT});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string one = textPage("BLACK", "1", "\x81\x9C");
+  EXPECT_EQ(result.out, one + one + one + one);
+  EXPECT_EQ(result.err, "symbolic link\ncharacter special file\nfifo\n");
+  EXPECT_EQ(page("appended"), "earlier\n" + one);
+  EXPECT_EQ(testing::namesIn(dir.path()), (std::set<std::string>{"a.bmp", "-b.BMP", "bad.bmp", "named", "appended"}));
+}
+
+// A picture whose page passes the file-size limit (ulimit -f) is a disk that is full:
+// the converter says so and goes on, and the earlier page stays.
+TEST_F(ConverterTest, FileSizeLimitIsAFullDisk) {
+  testing::writeBmpFile(dir.path() / "large.bmp", {.width = 80, .height = 80},
+                        [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 3 | y << 10); });
+  testing::writeFile(dir.path() / "large.bmp.htm", "an earlier page");
+  const PlainRun result =
+      runWith(dir.path(), {"sh", "-c", "ulimit -f 64 && exec \"$@\"", "sh", PIXTILE_CONVERT, "--table", "large.bmp", "a.bmp"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "pixtile-convert: large.bmp.htm: ﾃﾞｨｽｸがいっぱいです. フォルダー . "
+                        "の書きかけのページに書き込めません (File too large)。\n");
+  EXPECT_EQ(page("large.bmp.htm"), "an earlier page");
+  EXPECT_EQ(page("a.bmp.htm"), tablePage("BLACK", "2", "2"));
+  EXPECT_EQ(testing::namesIn(dir.path()),
+            (std::set<std::string>{"a.bmp", "-b.BMP", "bad.bmp", "large.bmp", "large.bmp.htm", "a.bmp.htm"}));
+}
+
+// SIGKILL, which no handler sees, at random moments of a batch of 100 pictures leaves
+// no temporary file behind, and every page there is whole: a page has no name until
+// it is complete.
+TEST_F(ConverterTest, KillAtAnyMomentOfABatchLeavesNoTemporaryFile) {
+  constexpr int kPictures = 100;
+  constexpr int kTries = 50;
+  testing::writeBmpFile(dir.path() / "picture.bmp", {.width = 80, .height = 80},
+                        [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 3 | y << 10); });
+  ASSERT_EQ(run({"--table", "picture.bmp"}).exitStatus, 0);
+  const std::string newPage = page("picture.bmp.htm");
+  std::vector<std::string> arguments = {PIXTILE_CONVERT, "--table"};
+  for (int i = 0; i < kPictures; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".bmp";
+    std::filesystem::copy_file(dir.path() / "picture.bmp", dir.path() / name);
+    arguments.push_back(name);
+  }
+  const auto removePages = [&] {
+    for (int i = 0; i < kPictures; ++i) {
+      std::filesystem::remove(dir.path() / ("p" + std::to_string(i) + ".bmp.htm"));
+    }
+  };
+  // How long a whole batch takes here, only to spread the kills over it.
+  const auto start = std::chrono::steady_clock::now();
+  {
+    testing::ChildProcess whole(arguments, {.folder = dir.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
+    ASSERT_EQ(whole.wait(std::chrono::seconds(120)), 0);
+  }
+  const auto batch = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> moment(0, batch.count());
+  int leftBehind = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    removePages();
+    {
+      testing::ChildProcess converter(arguments, {.folder = dir.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
+      std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+      converter.sendSignal(SIGKILL);
+      converter.wait(std::chrono::seconds(10));
+    }
+    bool left = false;
+    for (const std::string& name : testing::namesIn(dir.path())) {
+      left = left || name.rfind(".pixtile-", 0) == 0;
+      if (name.size() > 4 && name.ends_with(".htm") && name.front() == 'p' && name != "picture.bmp.htm") {
+        ASSERT_EQ(page(name), newPage) << name << " is not whole (seed " << seed << ")";
+      }
+    }
+    leftBehind += left ? 1 : 0;
+  }
+  EXPECT_EQ(leftBehind, 0) << "tries of " << kTries << " that left a temporary file (seed " << seed << ")";
 }
 
 }  // namespace

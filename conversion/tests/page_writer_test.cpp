@@ -400,8 +400,8 @@ TEST_F(PageWriterTest, TooManyOpenFilesAtTheFirstConversion) {
   EXPECT_EQ(message, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます.");
 }
 
-// A file-size limit ends the page part way (EFBIG, a code outside the table).
-TEST_F(PageWriterTest, ErrorOutsideTheTableKeepsItsOwnNumberAndTheEarlierPage) {
+// A file-size limit ends the page part way: the disk takes no more (EFBIG).
+TEST_F(PageWriterTest, FileSizeLimitIsAFullDiskAndKeepsTheEarlierPage) {
   const TBitmap picture = coordinates(80, 80);
   const std::string page = pagePathFor(source);
   testing::writeFile(page, kEarlierPage);
@@ -411,7 +411,7 @@ TEST_F(PageWriterTest, ErrorOutsideTheTableKeepsItsOwnNumberAndTheEarlierPage) {
     setrlimit(RLIMIT_FSIZE, &limit);
     return afterFailure(dir, page, [&] { writeTable(inputFor(source, picture)); });
   });
-  EXPECT_EQ(outcome, "I/O ｴﾗｰ (27); earlier page kept; SAMPLE.BMP.htm");
+  EXPECT_EQ(outcome, "ﾃﾞｨｽｸがいっぱいです; earlier page kept; SAMPLE.BMP.htm");
 }
 
 }  // namespace

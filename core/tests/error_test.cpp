@@ -7,6 +7,7 @@
 
 #include "core/bmp_error.h"
 #include "core/error.h"
+#include "core/language.h"
 
 namespace pixtile {
 namespace {
@@ -26,7 +27,9 @@ TEST(IoErrorTest, MessageFollowsTheOperatingSystemError) {
       {EIO, "I/O ｴﾗｰ (5)"},
       {ESRCH, "I/O ｴﾗｰ (3)"},
       {ENETUNREACH, "I/O ｴﾗｰ (101)"},
-      {EFBIG, "I/O ｴﾗｰ (27)"},
+      {EXDEV, "I/O ｴﾗｰ (18)"},
+      // A file past the size limit (ulimit -f) is a full disk.
+      {EFBIG, "ﾃﾞｨｽｸがいっぱいです"},
   };
   for (const auto& [osError, message] : cases) {
     const IoError error(osError);
@@ -44,7 +47,10 @@ TEST(FailureTextTest, EveryFailureGetsItsWordsAndItsFullStop) {
     std::function<void()> fail;
     FailureText text;
   } cases[] = {
-      {"an I/O error", [] { throw IoError(ENOSPC); }, {.message = "ﾃﾞｨｽｸがいっぱいです."}},
+      {"an I/O error", [] { throw IoError(ENOSPC, IoStep::writeUnfinished, "/pages"); },
+       {.message = "ﾃﾞｨｽｸがいっぱいです.",
+        .explanation = "フォルダー /pages の書きかけのページに書き込めません (No space left on device)。",
+        .path = "/pages"}},
       {"a refused picture",
        [] { throw BmpError(BmpReason::cannotOpen, {.path = "/gone/a.bmp", .osError = ENOENT}); },
        {.message = "ﾌｧｲﾙ /gone/a.bmp は開けません.", .explanation = "ファイルがありません。", .path = "/gone/a.bmp"}},
@@ -68,6 +74,34 @@ TEST(FailureTextTest, EveryFailureGetsItsWordsAndItsFullStop) {
     }
   }
   EXPECT_EQ(failureText(nullptr).message, "不明なエラーです.");
+}
+
+// An I/O failure says in words what was being done, to which file or folder, and what
+// the system said: in English the system's own words, in Japanese the catalogue's
+// around them.
+TEST(IoErrorTest, ExplanationSaysWhatWasBeingDoneAndWhy) {
+  const struct {
+    IoError error;
+    std::string japanese;
+    std::string english;
+  } cases[] = {
+      {IoError(EACCES, IoStep::createUnfinished, "/srv/pages"),
+       "フォルダー /srv/pages に書きかけのページを作れません (Permission denied)。",
+       "cannot create the unfinished page in the folder /srv/pages: Permission denied"},
+      {IoError(EXDEV, IoStep::putInPlace, "a.bmp.htm"), "できあがったページを a.bmp.htm に置けません (Invalid cross-device link)。",
+       "cannot put the finished page in place as a.bmp.htm: Invalid cross-device link"},
+      {IoError(EACCES, IoStep::readOnlyPage, "a.bmp.htm"),
+       "ページ a.bmp.htm は読み取り専用です (だれにも書き込みの権限がありません)。",
+       "the page a.bmp.htm is read-only: no one has permission to write it"},
+      {IoError(EPIPE, IoStep::writeStream, "/dev/stdout"), "/dev/stdout に書き込めません (Broken pipe)。",
+       "cannot write to /dev/stdout: Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    setLanguage(Language::english);
+    EXPECT_EQ(c.error.explanation(), c.english);
+    setLanguage(Language::japanese);
+    EXPECT_EQ(c.error.explanation(), c.japanese);
+  }
 }
 
 }  // namespace

@@ -399,6 +399,23 @@ TEST_F(WindowTest, FailedWriteShowsTheIoMessageWithTheCursorRestored) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A page name that leads to the picture itself (a link beside it) is refused before
+// anything is written, naming both: the picture stays whole, the link a link.
+TEST_F(WindowTest, PageThatIsThePictureItselfIsRefused) {
+  const std::string picture = testing::readFile(folder() / "small.bmp");
+  fs::create_symlink("small.bmp", folder() / "small.bmp.htm");
+  choose("small.bmp");
+  press();
+  ASSERT_EQ(messages_.size(), 1);
+  const QString said = messages_.first();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("ページ ")) && said.contains(QStringLiteral("small.bmp.htm と画像 ")) &&
+              said.endsWith(QStringLiteral("small.bmp は同じファイルです.")))
+      << said.toStdString();
+  EXPECT_FALSE(cursorAtError_);
+  EXPECT_EQ(testing::readFile(folder() / "small.bmp"), picture);
+  EXPECT_TRUE(fs::is_symlink(folder() / "small.bmp.htm"));
+}
+
 TEST_F(WindowTest, NewFolderKeepsThePreviewButClearsTheChoice) {
   choose("small.bmp");
   const auto preview = shownPixels(control("Image1"));
@@ -990,6 +1007,20 @@ TEST_F(KeyboardTest, AfterAPressWhoseFileFailedTheKeysStillLoadFiles) {
   QTest::keyClick(files, Qt::Key_Down);
   EXPECT_EQ(files->fileName(), (folder() / "small.bmp").string());
   EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
+}
+
+// A page that cannot be written says why beneath the message too, naming the page as
+// the file list shows its name, here a Shift_JIS one.
+TEST_F(WindowTest, ErrorBoxShowsWhyAPageCouldNotBeWritten) {
+  writePicture(folder() / "\x93\xFA\x96\x7B.bmp", 10, 10);  // 日本.bmp
+  fs::create_directory(folder() / "\x93\xFA\x96\x7B.bmp.htm");
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+  choose("日本.bmp");
+  const ShownBox shown = boxShownBy([&] { press(); });
+  EXPECT_EQ(shown.text, "ﾌｧｲﾙへのｱｸｾｽが拒否されました.");
+  EXPECT_TRUE(shown.informativeText.startsWith("ページ " + qtPath(folder() / "日本.bmp.htm") + " を置き換えられません ("))
+      << shown.informativeText.toStdString();
+  EXPECT_TRUE(shown.informativeText.endsWith(")。")) << shown.informativeText.toStdString();
 }
 
 // An error that explains itself, as a page that could not be written does, has its

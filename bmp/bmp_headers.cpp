@@ -1,5 +1,6 @@
 #include "bmp/bmp_headers.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/bmp_format.h"
@@ -66,6 +67,25 @@ public:
     checkPixelData(layout);
     checkLimits(layout, limits);
     return layout;
+  }
+
+  std::uint64_t streamBytes(const BmpLimits& limits) {
+    readFileHeader();
+    readBitmapHeader();
+    checkBitmapHeader();
+    BmpLayout layout = layoutOfHeader();
+    readMasks(layout);
+    readPalette(layout);
+    if (layout.pixelOffset < headersEnd_) {
+      refuse(BmpReason::pixelDataInsideHeaders);
+    }
+    checkLimits(layout, limits);
+    const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
+    const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
+    const std::uint64_t dataBytes =
+        layout.runLengths() ? sum(product(product(width, height), 2), sum(product(height, 2), 2))
+                            : product(product(sum(product(width, layout.depth), 31) / 32, 4), height);
+    return std::min(sum(layout.pixelOffset, dataBytes), sum(limits.pictureBytes, kLongestHeadBytes));
   }
 
 private:
@@ -269,6 +289,13 @@ BmpFacts factsOf(const BitmapHeader& header) {
           .depth = header.depth,
           .compression = header.compression,
           .pixelOffset = header.pixelOffset};
+}
+
+std::uint64_t bmpStreamBytes(const BmpFile& head, const BmpLimits& limits) {
+  if (head.length() == 0) {
+    return 0;
+  }
+  return HeaderReader(head).streamBytes(limits);
 }
 
 BmpLayout readBmpHeaders(const BmpFile& file, const BmpLimits& limits) {

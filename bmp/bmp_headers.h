@@ -74,4 +74,17 @@ struct BmpLayout {
 // 0 x 0 picture.
 BmpLayout readBmpHeaders(const BmpFile& file, const BmpLimits& limits);
 
+// The most that the headers, masks and palette can take.
+inline constexpr std::uint64_t kLongestHeadBytes = 14 + 40 + 256 * 4;
+
+// How much of a stream that begins with head the picture its headers describe needs:
+// up to the end of its
+// uncompressed rows, or of the longest run-length stream that could draw it (two bytes
+// a pixel, and the end of each row and of the picture), never more than the limit on a
+// picture's bytes past the headers. Refuses at once, as readBmpHeaders refuses the
+// same bytes as a file, whatever the headers alone show: their words, the pixel data's
+// offset and, before any pixel data is there, the limits. A head that ends inside the
+// headers is refused as cut there, with the length it would need (facts().expected).
+std::uint64_t bmpStreamBytes(const BmpFile& head, const BmpLimits& limits);
+
 }  // namespace pixtile

@@ -4,7 +4,9 @@
 // words of the catalogue's pictureTooLargeMessage, whose reason says which limit it
 // passed. So every face refuses the same pictures, whether it holds them whole or not.
 //
-// Both limits count decoded bytes, four a pixel whatever the file's depth.
+// Both limits count decoded bytes, four a pixel whatever the file's depth. A picture on
+// a stream is kept only up to the end its headers give, and never more than
+// pictureBytes past its headers (bmpStreamBytes, bmp_headers.h).
 #pragma once
 
 #include <cstdint>

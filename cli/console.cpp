@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/quoted_name.h"
 #include "pixtile/version.h"
 
 namespace pixtile::cli {
@@ -19,16 +20,21 @@ bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 // explanation where there is one (it says more than the message), else the message,
 // each back in the catalogue's form: no final full stop, and the first letter small
 // again unless it starts a word in capitals ("I/O") or the path the text names.
+//
+// The file's name in the message is quoted as the GNU tools quote names
+// (core/quoted_name.h).
 std::string failureWords(const FailureText& failure) {
+  const std::string& message = failure.quotedMessage.empty() ? failure.message : failure.quotedMessage;
   if (language() == Language::japanese) {
-    return failure.message + (failure.explanation.empty() ? "" : " ") + failure.explanation;
+    return message + (failure.explanation.empty() ? "" : " ") + failure.explanation;
   }
-  std::string words = failure.explanation.empty() ? failure.message : failure.explanation;
+  std::string words = failure.explanation.empty() ? message : failure.explanation;
   if (words.ends_with('.')) {
     words.pop_back();
   }
+  const std::string shownPath = failure.path.empty() ? std::string() : quotedName(failure.path);
   if (words.size() > 1 && isUpper(words[0]) && isLower(words[1]) &&
-      (failure.path.empty() || !words.starts_with(failure.path))) {
+      (shownPath.empty() || !words.starts_with(shownPath))) {
     words[0] = static_cast<char>(words[0] - 'A' + 'a');
   }
   return words;
@@ -49,16 +55,16 @@ void Console::usageError(std::string_view what) {
 }
 
 void Console::pictureFailure(std::string_view file, const FailureText& failure) {
-  failureLine(file, failure);
+  failureLine(quotedName(file), failure);
 }
 
 void Console::pageFailure(const std::optional<std::string>& page, const FailureText& failure) {
-  failureLine(page ? std::string_view(*page) : standardOutputName(), failure);
+  failureLine(page ? quotedName(*page) : std::string(standardOutputName()), failure);
 }
 
 void Console::pageWithoutCells(std::string_view file, std::int64_t width, std::int64_t height) {
   clearProgress();
-  err_ << kProgram << ": " << file << ": " << noCellsNotice(width, height) << "\n";
+  err_ << kProgram << ": " << quotedName(file) << ": " << noCellsNotice(width, height) << "\n";
 }
 
 void Console::failure(const FailureText& failure) {
@@ -79,7 +85,7 @@ void Console::failureLine(std::string_view name, const FailureText& failure) {
 void Console::progress(std::size_t done, std::size_t total, std::string_view file) {
   if (total > kProgressThreshold && errorIsTerminal_) {
     progressShown_ = true;
-    err_ << kClearLine << done << "/" << total << " " << file << std::flush;
+    err_ << kClearLine << done << "/" << total << " " << quotedName(file) << std::flush;
   }
 }
 

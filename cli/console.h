@@ -32,6 +32,8 @@ public:
 
   // The same words as the window's error box, "." and all, after the name of the
   // picture that could not be read, and for a refused picture the reason after them.
+  // Every name printed, in these lines and the progress line, is quoted as the GNU
+  // tools quote names (core/quoted_name.h), where it stands alone and in the message.
   void pictureFailure(std::string_view file, const FailureText& failure);
   // The same for a page that could not be written, named by its file; none: standard
   // output.
@@ -53,6 +55,7 @@ public:
   static constexpr std::size_t kProgressThreshold = 3;
 
 private:
+  // name as it is printed: quoted already, or standard output's.
   void failureLine(std::string_view name, const FailureText& failure);
 
   std::ostream& out_;

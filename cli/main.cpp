@@ -4,6 +4,8 @@
 //   each file --samplesOf--> the grid's samples --writePage--> destinationOf(file)
 //   ("-": the picture on standard input)
 //   every text printed --> Console (console.h)
+//   a standard stream closed at start --> /dev/null in its place (core/standard_streams.h);
+//   "-" as FILE or as -o then fails with its own message
 //
 // The pages are byte for byte those the window writes; only the samples are read from
 // each file, so memory does not grow with the picture. A failure is reported in the
@@ -14,6 +16,7 @@
 // replaced whole (core/text_file.h), or written into a stream named by -o; an
 // interrupting signal removes the unfinished one, and a file past the size limit is a
 // full disk.
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 #include <optional>
@@ -21,25 +24,36 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bmp/bmp_file.h"
+#include "bmp/bmp_stream.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
+#include "core/bmp_error.h"
 #include "core/error.h"
 #include "core/language.h"
+#include "core/messages.h"
+#include "core/standard_streams.h"
 #include "core/text_file.h"
 
 namespace pixtile::cli {
 namespace {
 
-// "-" reads the picture from standard input, which may be a pipe: it is spooled to a
-// temporary file, so that it is read with the same limits and messages as a file.
-conversion::Samples samplesOf(const std::string& file) {
+// "-" reads the picture from standard input: a file there is read in place; a pipe is
+// spooled to a temporary file as far as its headers say, so that it is read with the
+// same limits and messages as a file.
+conversion::Samples samplesOf(const std::string& file, const ClosedStreams& closed) {
   if (file == kStandardStream) {
-    return conversion::Samples::fromFile(BmpFile::spool(STDIN_FILENO, file));
+    if (closed.input) {
+      throw BmpError(BmpReason::cannotOpen, {.path = file, .osError = EBADF});
+    }
+    return conversion::Samples::fromFile(readPictureStream(STDIN_FILENO, file));
   }
   return conversion::Samples::fromFile(file);
+}
+
+FailureText standardOutputClosed() {
+  return failureText(std::make_exception_ptr(Error(std::string(standardOutputClosedMessage()))));
 }
 
 // Runs one step of a conversion and returns what its failure tells the user, if it
@@ -77,13 +91,17 @@ void removeUnfinishedPagesOnSignals() {
 
 // The whole run: the exit status 0 when every file was converted, 1 when one was not,
 // 2 for a usage error.
-int run(const std::vector<std::string>& arguments, Console& console) {
+int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, Console& console) {
   CommandLine line;
   try {
     line = parseCommandLine(arguments);
   } catch (const UsageError& error) {
     console.usageError(error.what());
     return 2;
+  }
+  if ((line.help || line.version) && closed.output) {
+    console.failure(standardOutputClosed());
+    return 1;
   }
   if (line.help) {
     console.help();
@@ -100,13 +118,18 @@ int run(const std::vector<std::string>& arguments, Console& console) {
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& file = line.files[i];
     console.progress(i, line.files.size(), file);
+    const conversion::PageDestination destination = destinationOf(line, file);
+    if (!destination.file && closed.output) {
+      console.failure(standardOutputClosed());
+      allConverted = false;
+      continue;
+    }
     std::optional<conversion::Samples> samples;
-    if (const auto failure = failureOf([&] { samples.emplace(samplesOf(file)); })) {
+    if (const auto failure = failureOf([&] { samples.emplace(samplesOf(file, closed)); })) {
       console.pictureFailure(file, *failure);
       allConverted = false;
       continue;
     }
-    const conversion::PageDestination destination = destinationOf(line, file);
     if (const auto failure =
             failureOf([&] { conversion::writePage(line.kind, *samples, line.options, destination); })) {
       console.pageFailure(destination.file, *failure);
@@ -125,6 +148,7 @@ int run(const std::vector<std::string>& arguments, Console& console) {
 }  // namespace pixtile::cli
 
 int main(int argc, char** argv) {
+  const pixtile::ClosedStreams closed = pixtile::guardStandardStreams();
   // Japanese or English by the locale and gettext's language list, as a command-line
   // tool chooses; ASCII alone for a terminal that shows no more.
   const pixtile::LocaleVariables locale = pixtile::localeVariablesOfEnvironment();
@@ -132,6 +156,6 @@ int main(int argc, char** argv) {
   pixtile::setAsciiOnly(pixtile::asciiOnlyOf(locale));
   pixtile::cli::Console console(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   return pixtile::cli::catchAll(console, [&] {
-    return pixtile::cli::run(std::vector<std::string>(argv + 1, argv + argc), console);
+    return pixtile::cli::run(std::vector<std::string>(argv + 1, argv + argc), closed, console);
   });
 }

@@ -11,4 +11,10 @@ BmpError::BmpError(BmpReason reason, BmpFacts facts)
 
 std::string BmpError::explanation() const { return bmpExplanation(reason_, facts_); }
 
+std::string BmpError::messageNaming(std::string_view shownPath) const {
+  BmpFacts shown = facts_;
+  shown.path = shownPath;
+  return bmpMessage(reason_, shown);
+}
+
 }  // namespace pixtile

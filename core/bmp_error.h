@@ -51,9 +51,12 @@ enum class BmpReason {
   // pictureTooLargeMessage
   rowTooWide,       // one decoded row would pass the readers' row limit
   pictureTooLarge,  // the decoded picture would pass the readers' picture limit
-  // the message of the failed write (osError): the picture on standard input could not
-  // be kept in a temporary file
+  // ioErrorMessage of the failed write (osError): the picture on standard input could
+  // not be kept in a temporary file in folder
   spoolFailed,
+  temporaryFolderUnusable,  // temporaryFolderMessage: no temporary file in folder (osError)
+  standardInputFolder,      // standardInputFolderMessage: standard input is folder
+
 };
 
 // What the reader knew when it refused a file. Header words not read yet are zero.
@@ -75,6 +78,7 @@ struct BmpFacts {
   std::uint64_t neededBytes = 0;
   std::uint64_t limitBytes = 0;
   int osError = 0;  // the system's error; EISDIR for a folder that was given as a file
+  std::string folder{};  // the temporary folder, or the folder standard input is
 };
 
 class BmpError : public Error {
@@ -90,6 +94,7 @@ public:
   // The reason in one or two sentences, and how to make a file the reader takes where
   // there is a way (bmpExplanation).
   std::string explanation() const override;
+  std::string messageNaming(std::string_view shownPath) const override;
 
 private:
   BmpReason reason_;

@@ -5,6 +5,7 @@
 
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/quoted_name.h"
 
 namespace pixtile {
 namespace {
@@ -20,17 +21,25 @@ std::string sentence(std::string text, std::string_view path) {
   return text;
 }
 
-FailureText textOf(std::string_view message, std::string explanation = {}, std::string path = {}) {
+// quotedMessage: the message with the file it names quoted (empty: the same message).
+FailureText textOf(std::string_view message, std::string explanation = {}, std::string path = {},
+                   std::string_view quotedMessage = {}) {
+  const std::string_view quoted = quotedMessage.empty() ? message : quotedMessage;
   if (language() == Language::english) {
     std::string shownExplanation = sentence(std::move(explanation), path);
     if (!shownExplanation.empty() && !shownExplanation.ends_with('.')) {
       shownExplanation += '.';
     }
+    const std::string shownPath = path.empty() ? std::string() : quotedName(path);
     return {.message = sentence(std::string(message), path) + ".",
             .explanation = std::move(shownExplanation),
-            .path = std::move(path)};
+            .path = std::move(path),
+            .quotedMessage = sentence(std::string(quoted), shownPath) + "."};
   }
-  return {.message = std::string(message) + ".", .explanation = std::move(explanation), .path = std::move(path)};
+  return {.message = std::string(message) + ".",
+          .explanation = std::move(explanation),
+          .path = std::move(path),
+          .quotedMessage = std::string(quoted) + "."};
 }
 
 }  // namespace
@@ -49,7 +58,8 @@ FailureText failureText(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const Error& error) {
-    return textOf(error.what(), error.explanation(), error.path());
+    return textOf(error.what(), error.explanation(), error.path(),
+                  error.path().empty() ? std::string() : error.messageNaming(quotedName(error.path())));
   } catch (const std::bad_alloc&) {
     return textOf(outOfMemoryMessage());
   } catch (const std::exception& error) {

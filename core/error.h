@@ -14,6 +14,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace pixtile {
@@ -31,6 +32,13 @@ public:
   // Why, in more words than the message, for the converter to print after it and the
   // window's error box to show beneath it; empty where the message says it all.
   virtual std::string explanation() const { return {}; }
+
+  // The message with shownPath standing where it names path(): the converter's, whose
+  // names are quoted (quoted_name.h).
+  virtual std::string messageNaming(std::string_view shownPath) const {
+    (void)shownPath;
+    return what();
+  }
 
 private:
   std::string path_;
@@ -82,6 +90,9 @@ struct FailureText {
   std::string explanation{};
   // The file the message names, as it stands in it; empty when it names none.
   std::string path{};
+  // The message with that file's name quoted as quotedName (quoted_name.h) gives it,
+  // "." and all: what the converter prints.
+  std::string quotedMessage{};
 };
 
 // The text of a caught failure, by default the one being handled (none, outside a

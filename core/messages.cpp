@@ -8,6 +8,7 @@
 #include "core/bmp_format.h"
 #include "core/error.h"
 #include "core/language.h"
+#include "core/quoted_name.h"
 #include "pixtile/version.h"
 
 namespace pixtile {
@@ -256,6 +257,28 @@ std::string notUtf8Message(std::string_view optionName) {
   return std::string(optionName) + std::string(inLanguage(" の文字が正しい UTF-8 ではありません", ": not valid UTF-8"));
 }
 
+std::string_view standardOutputClosedMessage() { return inLanguage("標準出力が閉じています", "standard output is closed"); }
+
+std::string temporaryFolderMessage(int osError, std::string_view folder) {
+  const std::string named = quotedName(folder);
+  switch (osError) {
+    case ENOENT:
+      return say("一時フォルダー ", "temporary folder ") + named + say(" がありません", " does not exist");
+    case ENOTDIR:
+      return say("一時フォルダー ", "temporary folder ") + named + say(" はフォルダーではありません", " is not a folder");
+    case EEXIST:
+      return say("フォルダー ", "no free temporary file name in folder ") + named +
+             say(" に空いている一時ファイル名がありません", "");
+    default:
+      return say("一時フォルダー ", "cannot make a temporary file in folder ") + named +
+             say(" に一時ファイルを作れません", "");
+  }
+}
+
+std::string standardInputFolderMessage(std::string_view folder) {
+  return say("標準入力がフォルダー ", "standard input is the folder ") + quotedName(folder) + say(" です", "");
+}
+
 std::string notLoadedMessage(std::string_view path) {
   return say("ﾌｧｲﾙ ", "cannot create HTML: the picture in ") + std::string(path) +
          std::string(inLanguage(" の画像を読み込めなかったので、HTMLを作成できません", " did not load"));
@@ -268,6 +291,10 @@ std::string bmpMessage(BmpReason reason, const BmpFacts& facts) {
       return cannotOpenMessage(facts.path);
     case BmpReason::spoolFailed:
       return ioErrorMessage(facts.osError);
+    case BmpReason::temporaryFolderUnusable:
+      return temporaryFolderMessage(facts.osError, facts.folder);
+    case BmpReason::standardInputFolder:
+      return standardInputFolderMessage(facts.folder);
     case BmpReason::fileHeaderCut:
     case BmpReason::bitmapHeaderCut:
     case BmpReason::masksCut:
@@ -370,7 +397,13 @@ std::string japaneseExplanation(BmpReason reason, const BmpFacts& facts) {
       return "画素に " + std::to_string(f.neededBytes) + " バイト要り、ウィンドウが持てる " + std::to_string(f.limitBytes) +
              " バイトを超えます。";
     case BmpReason::spoolFailed:
-      return "標準入力の絵を一時ファイル (TMPDIR、なければ /tmp) に置けませんでした。";
+      return "標準入力の絵を一時フォルダー " + quotedName(f.folder) + " に置けませんでした (" + std::strerror(f.osError) +
+             ")。";
+    case BmpReason::temporaryFolderUnusable:
+      return "標準入力の絵は一時ファイルにして読みます (" + std::string(std::strerror(f.osError)) +
+             ")。TMPDIR に書き込めるフォルダーを指定してください。";
+    case BmpReason::standardInputFolder:
+      return "FILE の - は標準入力から絵を読みます。絵のファイルを < でつないでください。";
   }
   return {};
 }
@@ -455,7 +488,14 @@ std::string englishExplanation(BmpReason reason, const BmpFacts& facts) {
       return "its pixels need " + number(f.neededBytes) + " bytes, more than the window's limit of " +
              number(f.limitBytes);
     case BmpReason::spoolFailed:
-      return "cannot keep the picture from standard input in a temporary file (in TMPDIR, or else /tmp)";
+      return "cannot keep the picture from standard input in temporary folder " + quotedName(f.folder) + ": " +
+             std::strerror(f.osError);
+    case BmpReason::temporaryFolderUnusable:
+      return temporaryFolderMessage(f.osError, f.folder) + " (" + std::strerror(f.osError) +
+             "), where a picture on standard input is kept to be read; set TMPDIR to a folder you may write in";
+    case BmpReason::standardInputFolder:
+      return standardInputFolderMessage(f.folder) + "; a FILE of - reads a picture from standard input: redirect a "
+             "picture file to it with <";
   }
   return {};
 }

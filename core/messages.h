@@ -69,6 +69,17 @@ std::string_view standardInputName();
 std::string notInCodePageMessage(std::string_view optionName, std::string_view character);
 std::string notUtf8Message(std::string_view optionName);
 
+// The converter's standard streams and the temporary folder it keeps a picture from
+// standard input in. Folders are named as quotedName (quoted_name.h) gives them.
+// Standard output closed when a page or a text was to go there.
+std::string_view standardOutputClosedMessage();
+// No temporary file could be made in folder (errno osError): it is missing, no folder,
+// may not be written, or (EEXIST) has no free temporary name, which a page's folder can
+// lack too.
+std::string temporaryFolderMessage(int osError, std::string_view folder);
+// Standard input is the folder named, not a picture.
+std::string standardInputFolderMessage(std::string_view folder);
+
 // The window's create button on a selected file whose picture did not load.
 std::string notLoadedMessage(std::string_view path);
 

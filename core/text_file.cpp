@@ -363,7 +363,10 @@ void TextFileWriter::createTemporaryFile() {
     const int error = errno;
     forgetUnfinished(temporaryPath_.c_str());
     temporaryPath_.clear();
-    if (error != EEXIST || attempt == kTemporaryNameAttempts) {
+    if (error == EEXIST && attempt == kTemporaryNameAttempts) {
+      throw Error(temporaryFolderMessage(EEXIST, folder_));
+    }
+    if (error != EEXIST) {
       throw IoError(error, IoStep::createUnfinished, folder_);
     }
   }
@@ -452,7 +455,10 @@ void TextFileWriter::linkUnderTemporaryName() {
     }
     forgetUnfinished(temporaryPath_.c_str());
     temporaryPath_.clear();
-    if (error != EEXIST || attempt == kTemporaryNameAttempts) {
+    if (error == EEXIST && attempt == kTemporaryNameAttempts) {
+      throw Error(temporaryFolderMessage(EEXIST, folder_));
+    }
+    if (error != EEXIST) {
       throw IoError(error, IoStep::putInPlace, path_);
     }
   }

@@ -6,11 +6,15 @@
 
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/standard_streams.h"
 #include "widgets/application.h"
 #include "core/text_file.h"
 #include "ui/pat01_p.h"
 
 int main(int argc, char** argv) {
+  // Started with a standard stream closed, the window would otherwise write a page on
+  // descriptor 2 that Qt's warnings go to.
+  pixtile::guardStandardStreams();
   // Japanese or English by the locale alone, as a desktop application chooses.
   pixtile::setLanguage(pixtile::languageOf(pixtile::localeVariablesOfEnvironment(), false));
   pixtile::TApplication Application(argc, argv);

@@ -68,9 +68,10 @@ void setPixelSize(QWidget* widget, int pixels) {
   widget->setFont(font);
 }
 
-template <typename Control>
-Control* place(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* control = new Control(parent);
+template <typename Control, typename... Arguments>
+Control* place(QWidget* parent, const char* name, int left, int top, int width, int height,
+               const Arguments&... arguments) {
+  auto* control = new Control(parent, arguments...);
   control->setObjectName(QString::fromLatin1(name));
   control->setGeometry(left, top, width, height);
   return control;
@@ -159,9 +160,11 @@ void TForm1::createControls(QWidget* client) {
   setPixelSize(DirectoryListBox1, kFileFontSize);
   DriveComboBox1 = place<TDriveComboBox>(client, "DriveComboBox1", 16, 120, 120, 18);
   setPixelSize(DriveComboBox1, kFileFontSize);
-  FileListBox1 = place<TFileListBox>(client, "FileListBox1", 144, 16, 120, 121);
+  // Made with its mask and from the folder the directory list has read, so that the
+  // current folder is read once and listed once, already matched.
+  FileListBox1 =
+      place<TFileListBox>(client, "FileListBox1", 144, 16, 120, 121, QStringLiteral("*.bmp"), *DirectoryListBox1);
   setPixelSize(FileListBox1, kFileFontSize);
-  FileListBox1->setMask(QStringLiteral("*.bmp"));
 
   RadioButton1 = place<TRadioButton>(client, "RadioButton1", 8, 168, 121, 17);
   RadioButton1->setText(text("RadioButton1"));
@@ -315,7 +318,7 @@ void TForm1::DriveComboBox1Change() {
 // The new folder's list has nothing selected.
 void TForm1::DirectoryListBox1Change() {
   loaded_.selectedIsHeld = false;
-  FileListBox1->setDirectory(DirectoryListBox1->directory());
+  FileListBox1->setDirectory(DirectoryListBox1->directory(), DirectoryListBox1->entries());
 }
 
 // Load and preview: the file's samples, the frame the fit rule gives them centred in

@@ -6,8 +6,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -16,6 +21,7 @@
 #include "widgets/drives.h"
 #include "widgets/edit_boxes.h"
 #include "widgets/file_names.h"
+#include "widgets/name_mask.h"
 
 namespace pixtile {
 namespace {
@@ -31,24 +37,10 @@ struct Entry {
   std::string name;
 };
 
-// The entries of a folder that pass `keep`, hidden ones left out, in the order the
-// lists show them: by the shown name without regard to case, then with it, then by the
-// bytes, so that names that differ only there keep a fixed order. A folder that cannot
-// be read has none.
-template <typename Keep>
-std::vector<Entry> sortedEntries(const std::string& folder, Keep keep) {
-  std::vector<Entry> entries;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (name.starts_with('.')) {
-      continue;
-    }
-    QString shown = shownFileName(name);
-    if (keep(*it, shown)) {
-      entries.push_back({std::move(shown), std::move(name)});
-    }
-  }
+// Entries with their shown names, in the order the lists show them: by the shown name
+// without regard to case, then with it, then by the bytes, so that names that differ
+// only there keep a fixed order.
+std::vector<Entry> sorted(std::vector<Entry> entries) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     const int folded = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
     if (folded != 0) {
@@ -58,6 +50,15 @@ std::vector<Entry> sortedEntries(const std::string& folder, Keep keep) {
     return exact != 0 ? exact < 0 : a.name < b.name;
   });
   return entries;
+}
+
+std::vector<Entry> shownSorted(const NameList& names) {
+  std::vector<Entry> entries;
+  entries.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    entries.push_back({shownFileName(names[i]), std::string(names[i])});
+  }
+  return sorted(std::move(entries));
 }
 
 // The path made absolute against the current folder, with "." and ".." steps and
@@ -160,6 +161,41 @@ void setUpList(QListWidget& list, int itemHeight) {
 
 }  // namespace
 
+std::shared_ptr<const FolderEntries> readFolder(const std::string& folder) {
+  auto entries = std::make_shared<FolderEntries>();
+  DIR* const stream = ::opendir(folder.c_str());
+  if (stream == nullptr) {
+    return entries;
+  }
+  // A folder's size, where the file system gives one, is about that of its names.
+  struct stat folderStatus {};
+  if (::fstat(::dirfd(stream), &folderStatus) == 0 && folderStatus.st_size > 0) {
+    entries->files.reserve(std::min<std::size_t>(static_cast<std::size_t>(folderStatus.st_size), 64 << 20));
+  }
+  while (const dirent* entry = ::readdir(stream)) {
+    if (entry->d_name[0] == '.') {
+      continue;
+    }
+    // The type the folder gives spares a look at each entry; a link, or a file system
+    // that gives none, is looked at, and counts as what it leads to.
+    unsigned char type = entry->d_type;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      struct stat status {};
+      type = ::fstatat(::dirfd(stream), entry->d_name, &status, 0) != 0 ? DT_UNKNOWN
+             : S_ISDIR(status.st_mode)                                  ? DT_DIR
+             : S_ISREG(status.st_mode)                                  ? DT_REG
+                                                                        : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+      entries->folders.add(entry->d_name);
+    } else if (type == DT_REG) {
+      entries->files.add(entry->d_name);
+    }
+  }
+  ::closedir(stream);
+  return entries;
+}
+
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
   const QStringList roots = driveRoots(mountedFileSystems());
   for (const QString& root : roots) {
@@ -200,12 +236,9 @@ void TDirectoryListBox::showFolder(const std::string& path) {
       break;
     }
   }
-  // A link counts as what it leads to: a link to a folder is listed, one to a device,
-  // a pipe or nothing is not.
-  const std::vector<Entry> subfolders = sortedEntries(directory_, [](const auto& entry, const QString&) {
-    std::error_code ignored;
-    return entry.is_directory(ignored);
-  });
+  // A link to a folder is listed, one to a device, a pipe or nothing is not.
+  entries_ = readFolder(directory_);
+  const std::vector<Entry> subfolders = shownSorted(entries_->folders);
 
   clear();
   const auto add = [this](const QString& text, const std::string& folder, std::size_t level, const QIcon& glyph) {
@@ -246,10 +279,20 @@ void TDirectoryListBox::openItem(const QListWidgetItem* item) {
   setDirectory(folder);
 }
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
+TFileListBox::TFileListBox(QWidget* parent, const QString& mask) : QListWidget(parent), mask_(mask) {
   setUpList(*this, kFileItemHeight);
-  directory_ = currentFolder();
-  list();
+  setDirectory(currentFolder());
+  connectClicks();
+}
+
+TFileListBox::TFileListBox(QWidget* parent, const QString& mask, const TDirectoryListBox& folders)
+    : QListWidget(parent), mask_(mask) {
+  setUpList(*this, kFileItemHeight);
+  setDirectory(folders.directory(), folders.entries());
+  connectClicks();
+}
+
+void TFileListBox::connectClicks() {
   connect(this, &QListWidget::itemSelectionChanged, this, &TFileListBox::selectionMoved);
   // A click on the file already selected is a click too (the user may have changed
   // the file since), but a press that selected the file has already raised one.
@@ -307,6 +350,13 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
 
 void TFileListBox::setDirectory(const std::string& path) {
   directory_ = absoluteClean(path);
+  entries_ = readFolder(directory_);
+  list();
+}
+
+void TFileListBox::setDirectory(const std::string& path, std::shared_ptr<const FolderEntries> entries) {
+  directory_ = absoluteClean(path);
+  entries_ = std::move(entries);
   list();
 }
 
@@ -324,17 +374,38 @@ std::string TFileListBox::fileName() const {
 }
 
 void TFileListBox::list() {
-  // Read with the file system's own bytes: Qt's listing leaves out names that are not
-  // UTF-8, and its names could not open those files again. A link counts as what it
-  // leads to.
-  const std::vector<Entry> entries = sortedEntries(directory_, [this](const auto& entry, const QString& shown) {
-    std::error_code ignored;
-    return entry.is_regular_file(ignored) && QDir::match(mask_, shown);
-  });
+  // Names in the file system's own bytes: Qt's listing leaves out names that are not
+  // UTF-8, and its names could not open those files again.
+  const NameMask mask(mask_);
+  std::vector<Entry> matching;
+  const NameList& files = entries_->files;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string_view name = files[i];
+    // An ASCII name shows as it is, and is matched before any text is made of it.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && !mask.matches(QLatin1StringView(name.data(), static_cast<qsizetype>(name.size())))) {
+      continue;
+    }
+    QString shown = shownFileName(name);
+    if (ascii || mask.matches(shown)) {
+      matching.push_back({std::move(shown), std::string(name)});
+    }
+  }
+  matching = sorted(std::move(matching));
   clear();
-  for (const Entry& entry : entries) {
-    auto* item = new QListWidgetItem(entry.shown, this);
-    item->setData(kNameRole, QByteArray::fromStdString(entry.name));
+  // Added all at once, which the model takes as one change, and only then given their
+  // names' bytes, which the view, not yet drawn, need not hear of item by item.
+  QStringList shown;
+  shown.reserve(static_cast<qsizetype>(matching.size()));
+  for (const Entry& entry : matching) {
+    shown.append(entry.shown);
+  }
+  addItems(shown);
+  {
+    const QSignalBlocker quiet(model());
+    for (std::size_t row = 0; row < matching.size(); ++row) {
+      item(static_cast<int>(row))->setData(kNameRole, QByteArray::fromStdString(matching[row].name));
+    }
   }
   // clear() leaves no current item, so nothing is selected until the user picks one.
 }

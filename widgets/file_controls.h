@@ -16,12 +16,52 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QString>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class QKeyEvent;
 class QMouseEvent;
 
 namespace pixtile {
+
+// What a folder holds that the lists show, read once: its subfolders and its files
+// (regular files, or links to either), hidden ones left out, by their names in the
+// file system's own bytes, in the folder's order. A folder that cannot be read holds
+// nothing.
+//
+// The names are kept end to end in one buffer, so that a folder of 100,000 names is
+// read with a handful of allocations rather than one a name.
+class NameList {
+public:
+  // Room for about this many bytes of names, so that the buffer is not copied as it
+  // grows.
+  void reserve(std::size_t bytes) {
+    bytes_.reserve(bytes);
+    ends_.reserve(bytes / 8);
+  }
+  void add(std::string_view name) {
+    bytes_.append(name);
+    ends_.push_back(bytes_.size());
+  }
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(start, ends_[i] - start);
+  }
+
+private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
+
+struct FolderEntries {
+  NameList folders;
+  NameList files;
+};
+
+std::shared_ptr<const FolderEntries> readFolder(const std::string& folder);
 
 class TDriveComboBox : public QComboBox {
   Q_OBJECT
@@ -54,6 +94,8 @@ public:
   explicit TDirectoryListBox(QWidget* parent = nullptr);
 
   const std::string& directory() const { return directory_; }
+  // The current folder as it was read to be shown, for the file list to take.
+  const std::shared_ptr<const FolderEntries>& entries() const { return entries_; }
 
   // Shows the folder and raises directoryChanged. The list reads: the root and every
   // folder down to this one, each indented one step more and drawn open, this one
@@ -79,6 +121,7 @@ private:
   void openItem(const QListWidgetItem* item);
 
   std::string directory_;
+  std::shared_ptr<const FolderEntries> entries_;
   QIcon openFolder_;
   QIcon closedFolder_;
 };
@@ -91,8 +134,10 @@ public:
   // item's text is that name as well as it can be shown.
   static constexpr int kNameRole = Qt::UserRole;
 
-  // Lists the current folder's files.
-  explicit TFileListBox(QWidget* parent = nullptr);
+  // Lists the current folder's files that match the mask.
+  explicit TFileListBox(QWidget* parent = nullptr, const QString& mask = QStringLiteral("*"));
+  // Lists the folder the directory list shows, as it read it, not read again.
+  TFileListBox(QWidget* parent, const QString& mask, const TDirectoryListBox& folders);
 
   const std::string& directory() const { return directory_; }
 
@@ -101,9 +146,12 @@ public:
   // fileClicked. A name need not be UTF-8: it shows as UTF-8 where it is, as Shift_JIS
   // where that reads it, and with stand-ins for what neither reads.
   void setDirectory(const std::string& path);
+  // The same for a folder already read (TDirectoryListBox::entries), not read again.
+  void setDirectory(const std::string& path, std::shared_ptr<const FolderEntries> entries);
 
   // A wildcard pattern such as "*.bmp", matched without regard to case against the
-  // names as shown; "*" at first.
+  // names as shown (name_mask.h); "*" unless the constructor was given another.
+  // Setting it lists the folder's files again as they were read.
   QString mask() const { return mask_; }
   void setMask(const QString& mask);
 
@@ -128,6 +176,7 @@ protected:
                                                        const QEvent* event) const override;
 
 private:
+  void connectClicks();
   void list();
   void selectionMoved();
 
@@ -140,7 +189,8 @@ private:
   bool movedByDrag_ = false;
 
   std::string directory_;
-  QString mask_ = QStringLiteral("*");
+  std::shared_ptr<const FolderEntries> entries_;  // the folder as read
+  QString mask_;
 };
 
 }  // namespace pixtile

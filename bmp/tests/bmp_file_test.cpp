@@ -10,6 +10,8 @@
 
 #include "core/bmp_error.h"
 #include "bmp/bmp_file.h"
+#include "bmp/bmp_stream.h"
+#include "testing/bmp_builder.h"
 #include "testing/expect_throw.h"
 #include "testing/test_support.h"
 
@@ -84,13 +86,17 @@ TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
       try {
         BmpFile::spool(pipe.readingEnd(), "-");
       } catch (const BmpError& error) {
-        return std::string(error.reason() == BmpReason::spoolFailed ? "spool: " : "other: ") + error.what();
+        const BmpReason reason = error.reason();
+        return std::string(reason == BmpReason::spoolFailed               ? "spool: "
+                           : reason == BmpReason::temporaryFolderUnusable ? "folder: "
+                                                                          : "other: ") +
+               error.what();
       }
       return std::string("spooled");
     });
   };
   const std::string missing = dir.file("missing");
-  EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }), "spool: 不正なﾌｧｲﾙ名です");
+  EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }), "folder: 一時フォルダー " + missing + " がありません");
   EXPECT_EQ(spoolIn([] {
               // The write beyond the limit fails with EFBIG instead of ending the process:
               // a disk that takes no more.
@@ -99,6 +105,39 @@ TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
               setrlimit(RLIMIT_FSIZE, &limit);
             }),
             "spool: ﾃﾞｨｽｸがいっぱいです");
+}
+
+// A picture on a pipe is kept up to the end its headers give and no further, whatever
+// follows it; headers that are refused are refused before anything more is read.
+TEST(BmpFileTest, AStreamIsKeptAsFarAsItsHeadersSay) {
+  std::signal(SIGPIPE, SIG_IGN);  // the writer's bytes past what is read
+  const testing::BmpFormat rgb{.width = 3, .height = 2};
+  const std::string uncompressed = testing::bmpFile(rgb, testing::bmpRows(rgb, [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + 4 * y); }));
+  // An RLE8 picture of 4 x 3: the longest stream that could draw it has 2 bytes a pixel,
+  // 2 for each row's end and 2 for the picture's.
+  const std::string rle = testing::bmpFile({.width = 4, .height = 3, .depth = 8, .compression = testing::kBmpRle8, .palette = {0, 1}},
+                                           std::string("\x04\x01\x00\x00\x04\x01\x00\x01", 8));
+  const std::string trailer(200000, 'x');
+  struct Case {
+    std::string name;
+    std::string stream;
+    std::uint64_t kept;
+  };
+  const Case cases[] = {
+      {"uncompressed", uncompressed + trailer, uncompressed.size()},
+      {"RLE8", rle + trailer, rle.size() - 8 + 2 * 12 + 2 * 3 + 2},
+      {"RLE8 that ends early", rle, rle.size()},
+      {"empty", "", 0},
+  };
+  for (const auto& c : cases) {
+    const FilledPipe pipe(c.stream);
+    EXPECT_EQ(readPictureStream(pipe.readingEnd(), "-").length(), c.kept) << c.name;
+  }
+  const FilledPipe letter("Dear reader" + trailer);
+  if (const auto error = EXPECT_THROW_MSG(readPictureStream(letter.readingEnd(), "-"), BmpError,
+                                          "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です")) {
+    EXPECT_EQ(error->reason(), BmpReason::notBitmap);
+  }
 }
 
 }  // namespace

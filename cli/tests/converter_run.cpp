@@ -43,6 +43,53 @@ Locale localeOf(const std::string& lang, const std::string& lcAll) {
   return {{"LANG", lang}, {"LC_ALL", lcAll}, {"LC_MESSAGES", ""}, {"LC_CTYPE", ""}, {"LANGUAGE", ""}};
 }
 
+ConverterRun runCommand(const std::filesystem::path& folder, const std::vector<std::string>& argv, int inputFd,
+                        const std::map<std::string, std::string>& variables, ErrorOutput errorOutput) {
+  int outPipe[2];
+  int errFds[2];  // reading end, writing end
+  if (pipe2(outPipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot make a pipe");
+  }
+  if (errorOutput == ErrorOutput::terminal) {
+    if (openpty(&errFds[0], &errFds[1], nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    fcntl(errFds[0], F_SETFD, FD_CLOEXEC);
+    fcntl(errFds[1], F_SETFD, FD_CLOEXEC);
+  } else if (pipe2(errFds, O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot make a pipe");
+  }
+
+  Locale environment = kJapanese;
+  for (const auto& [name, value] : variables) {
+    environment[name] = value;
+  }
+  testing::ChildProcess child(argv, {.folder = folder,
+                                     .variables = environment,
+                                     .outputFd = outPipe[1],
+                                     .errorFd = errFds[1],
+                                     .inputFd = inputFd});
+  close(outPipe[1]);
+  close(errFds[1]);
+
+  ConverterRun run;
+  readAll(outPipe[0], errFds[0], run);
+  const std::optional<int> status = child.wait(std::chrono::seconds(60));
+  if (!status) {
+    throw std::runtime_error("pixtile-convert did not end within a minute");
+  }
+  run.exitStatus = *status;
+  run.peakKib = child.usage().ru_maxrss;
+  return run;
+}
+
+ConverterRun runConverterOn(const std::filesystem::path& folder, const std::vector<std::string>& arguments, int inputFd,
+                            const std::map<std::string, std::string>& variables, ErrorOutput errorOutput) {
+  std::vector<std::string> argv = {PIXTILE_CONVERT};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return runCommand(folder, argv, inputFd, variables, errorOutput);
+}
+
 ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                           ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput,
                           const Locale& locale) {

@@ -33,4 +33,15 @@ ConverterRun runConverter(const std::filesystem::path& folder, const std::vector
                           const std::optional<std::filesystem::path>& standardInput = std::nullopt,
                           const Locale& locale = kJapanese);
 
+// The same with standard input on the test's descriptor inputFd (-1: /dev/null) and
+// variables added to the environment over a Japanese user's locale.
+ConverterRun runConverterOn(const std::filesystem::path& folder, const std::vector<std::string>& arguments, int inputFd,
+                            const std::map<std::string, std::string>& variables = {},
+                            ErrorOutput errorOutput = ErrorOutput::pipe);
+
+// Any command run so, argv[0] found on PATH: a shell that starts the converter with a
+// standard stream closed, say (the converter is $0 of `sh -c`).
+ConverterRun runCommand(const std::filesystem::path& folder, const std::vector<std::string>& argv, int inputFd,
+                        const std::map<std::string, std::string>& variables, ErrorOutput errorOutput);
+
 }  // namespace pixtile::cli

@@ -144,9 +144,20 @@ TEST_F(CatalogueTest, EveryRefusalOfAPictureInBothLanguages) {
       {BmpReason::pictureTooLarge, {.width = 16385, .height = -16385, .neededBytes = 1073872900, .limitBytes = 1073741824},
        {"画像が大きすぎます (16385 × 16385)", "画素に 1073872900 バイト要り、ウィンドウが持てる 1073741824 バイトを超えます。"},
        {"picture too large (16385 × 16385)", "its pixels need 1073872900 bytes, more than the window's limit of 1073741824"}},
-      {BmpReason::spoolFailed, {.osError = ENOSPC},
-       {"ﾃﾞｨｽｸがいっぱいです", "標準入力の絵を一時ファイル (TMPDIR、なければ /tmp) に置けませんでした。"},
-       {"disk full", "cannot keep the picture from standard input in a temporary file (in TMPDIR, or else /tmp)"}},
+      {BmpReason::spoolFailed, {.osError = ENOSPC, .folder = "/tmp"},
+       {"ﾃﾞｨｽｸがいっぱいです", "標準入力の絵を一時フォルダー /tmp に置けませんでした (No space left on device)。"},
+       {"disk full", "cannot keep the picture from standard input in temporary folder /tmp: No space left on device"}},
+      {BmpReason::temporaryFolderUnusable, {.osError = ENOENT, .folder = "/no such"},
+       {"一時フォルダー '/no such' がありません",
+        "標準入力の絵は一時ファイルにして読みます (No such file or directory)。TMPDIR に書き込めるフォルダーを指定してください。"},
+       {"temporary folder '/no such' does not exist",
+        "temporary folder '/no such' does not exist (No such file or directory), where a picture on standard input is "
+        "kept to be read; set TMPDIR to a folder you may write in"}},
+      {BmpReason::standardInputFolder, {.path = "-", .folder = "/home"},
+       {"標準入力がフォルダー /home です", "FILE の - は標準入力から絵を読みます。絵のファイルを < でつないでください。"},
+       {"standard input is the folder /home",
+        "standard input is the folder /home; a FILE of - reads a picture from standard input: redirect a picture file "
+        "to it with <"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.english.explanation);

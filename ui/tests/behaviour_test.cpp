@@ -24,7 +24,9 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
@@ -203,6 +205,68 @@ protected:
   QStringList messages_;
   bool cursorAtError_ = false;
 };
+
+// How often folders are opened to be read, as the system tells it (inotify). Their
+// closings are watched too, so that the system, which folds an event into the same one
+// before it when neither has been read, cannot fold one opening into another.
+class FolderReads {
+public:
+  FolderReads() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~FolderReads() { close(fd_); }
+  FolderReads(const FolderReads&) = delete;
+  FolderReads& operator=(const FolderReads&) = delete;
+
+  void watch(const fs::path& folder) { inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR); }
+
+  // The openings of the watched folders themselves since the last call.
+  int count() {
+    int opened = 0;
+    alignas(inotify_event) char events[64 * 1024];
+    for (ssize_t got = 0; (got = read(fd_, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        opened += (event->mask & IN_OPEN) != 0 && event->len == 0 ? 1 : 0;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opened;
+  }
+
+private:
+  int fd_;
+};
+
+// The window reads its folder once when it starts, and a folder it opens by a double
+// click once too, for both lists.
+TEST(FolderReadingTest, AFolderIsReadOnceForBothLists) {
+  const testing::TempDir temp;
+  writePicture(temp.path() / "a.bmp", 4, 4);
+  testing::writeFile(temp.path() / "notes.txt", "");
+  fs::create_directories(temp.path() / "sub" / "deeper");
+  writePicture(temp.path() / "sub" / "b.BMP", 4, 4);
+  FolderReads reads;
+  reads.watch(temp.path());
+  reads.watch(temp.path() / "sub");
+  const testing::CurrentFolder inFolder(temp.path());
+  TForm1 form;
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(reads.count(), 1);
+  auto* files = form.findChild<TFileListBox*>(QStringLiteral("FileListBox1"));
+  ASSERT_EQ(files->count(), 1);
+  EXPECT_EQ(files->item(0)->text(), "a.bmp");
+
+  auto* folders = form.findChild<TDirectoryListBox*>(QStringLiteral("DirectoryListBox1"));
+  const auto sub = folders->findItems(QStringLiteral("sub"), Qt::MatchExactly);
+  ASSERT_EQ(sub.size(), 1);
+  const QPoint at = folders->visualItemRect(sub.first()).center();
+  QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(reads.count(), 1);
+  ASSERT_EQ(files->count(), 1);
+  EXPECT_EQ(files->item(0)->text(), "b.BMP");
+  EXPECT_EQ(folders->findItems(QStringLiteral("deeper"), Qt::MatchExactly).size(), 1);
+}
 
 TEST_F(WindowTest, StartsWithTheRampAndWritesNothingUntilAFileIsChosen) {
   EXPECT_TRUE(control<QRadioButton>("RadioButton2")->isChecked());

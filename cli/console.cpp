@@ -62,6 +62,11 @@ void Console::pageFailure(const std::optional<std::string>& page, const FailureT
   failureLine(page ? quotedName(*page) : std::string(standardOutputName()), failure);
 }
 
+void Console::pageWithoutCells(std::string_view file, std::int64_t width, std::int64_t height) {
+  clearProgress();
+  err_ << kProgram << ": " << quotedName(file) << ": " << noCellsNotice(width, height) << "\n";
+}
+
 void Console::failure(const FailureText& failure) {
   clearProgress();
   err_ << kProgram << ": " << failureWords(failure) << "\n";

@@ -1,12 +1,13 @@
 // Everything pixtile-convert prints, in one place: the help and the version on standard
 // output; on standard error a usage error's two lines, one line per file that failed,
-// the line for whatever else escaped a run, and the progress line of a long batch on a
-// terminal.
+// one per page written without cells, the line for whatever else escaped a run, and the
+// progress line of a long batch on a terminal.
 //
 //   main --catchAll--> run --> Console --> standard output, standard error
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -37,6 +38,9 @@ public:
   // The same for a page that could not be written, named by its file; none: standard
   // output.
   void pageFailure(const std::optional<std::string>& page, const FailureText& failure);
+  // A page that was written without cells, since its picture is empty or too thin for
+  // the fit rule, named by the picture's file and said in one line.
+  void pageWithoutCells(std::string_view file, std::int64_t width, std::int64_t height);
   // The same for a failure no file stands for.
   void failure(const FailureText& failure);
   // What failure() says of a lack of memory, said without taking any.

@@ -11,9 +11,11 @@
 // each file, so memory does not grow with the picture. A failure is reported in the
 // window's words, from the same catch point (failureText, core/error.h), and
 // for a file refused as a picture why it was refused after them; whatever else escapes
-// the run is reported from there too. A page file is replaced whole
-// (core/text_file.h), or written into a stream named by -o; an interrupting signal
-// removes the unfinished one, and a file past the size limit is a full disk.
+// the run is reported from there too. A page written without cells (a picture empty or
+// too thin for the fit rule) is no failure, but the converter says so. A page file is
+// replaced whole (core/text_file.h), or written into a stream named by -o; an
+// interrupting signal removes the unfinished one, and a file past the size limit is a
+// full disk.
 #include <cerrno>
 #include <csignal>
 #include <iostream>
@@ -132,6 +134,10 @@ int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, 
             failureOf([&] { conversion::writePage(line.kind, *samples, line.options, destination); })) {
       console.pageFailure(destination.file, *failure);
       allConverted = false;
+    } else if (samples->grid().columns == 0 || samples->grid().rows == 0) {
+      // Written as the fit rule says, and converted; but a page that shows nothing
+      // says why.
+      console.pageWithoutCells(file, samples->width(), samples->height());
     }
   }
   console.clearProgress();

@@ -45,7 +45,7 @@ FailureText textOf(std::string_view message, std::string explanation = {}, std::
 }  // namespace
 
 IoError::IoError(int osError, IoStep step, std::string name)
-    : Error(ioErrorMessage(osError)), osError_(osError), step_(step), name_(std::move(name)) {}
+    : Error(ioErrorMessage(osError), name), osError_(osError), step_(step), name_(std::move(name)) {}
 
 std::string IoError::explanation() const {
   return ioErrorExplanation(osError_, step_, name_);

@@ -21,16 +21,16 @@ namespace pixtile {
 
 class Error : public std::runtime_error {
 public:
-  // path: the file the message names, as it stands in the message (the file system's
-  // own bytes), for a window that shows a path as its file list does.
+  // path: the file the message or its explanation names, as it stands there (the file
+  // system's own bytes), for a window that shows a path as its file list does.
   explicit Error(const std::string& message, std::string path = {})
       : std::runtime_error(message), path_(std::move(path)) {}
 
-  // Empty when the message names no file.
+  // Empty when neither the message nor the explanation names a file.
   const std::string& path() const noexcept { return path_; }
 
-  // Why, in more words than the message, for the converter to print after it; empty
-  // where the message says it all.
+  // Why, in more words than the message, for the converter to print after it and the
+  // window's error box to show beneath it; empty where the message says it all.
   virtual std::string explanation() const { return {}; }
 
   // The message with shownPath standing where it names path(): the converter's, whose

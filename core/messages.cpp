@@ -160,6 +160,22 @@ std::string pictureTooLargeMessage(std::int64_t width, std::int64_t height) {
          std::to_string(height) + ")";
 }
 
+std::string noCellsNotice(std::int64_t width, std::int64_t height) {
+  const std::string size = std::to_string(width) + std::string(times()) + std::to_string(height);
+  const std::string fitted = "80" + std::string(times()) + "80";
+  if (width == 0 || height == 0) {
+    return say(size + " の空の画像なので、ページにはセルがありません",
+               "page has no cells: the picture is empty (" + size + ")");
+  }
+  if (width < height) {
+    return say(
+        size + " の画像は幅が細すぎて、" + fitted + " に収めると 1 列も残らないので、ページにはセルがありません",
+        "page has no cells: the " + size + " picture is too narrow to keep one column once fitted into " + fitted);
+  }
+  return say(size + " の画像は高さが低すぎて、" + fitted + " に収めると 1 行も残らないので、ページにはセルがありません",
+             "page has no cells: the " + size + " picture is too flat to keep one row once fitted into " + fitted);
+}
+
 std::string_view outOfMemoryMessage() { return inLanguage("メモリが足りません", "out of memory"); }
 
 std::string_view unknownErrorMessage() { return inLanguage("不明なエラーです", "unknown error"); }

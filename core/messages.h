@@ -42,6 +42,11 @@ std::string_view invalidBitmapMessage();
 // A picture too large to be held in memory.
 std::string pictureTooLargeMessage(std::int64_t width, std::int64_t height);
 
+// The converter's notice for a page written without cells, by the picture's size: the
+// picture is empty, or too thin for the fit rule to keep one sample across its short
+// side (the only other way a page has none).
+std::string noCellsNotice(std::int64_t width, std::int64_t height);
+
 // A failed create, write or close of a file, chosen by the operating system's error
 // (errno): the run-time library's message of the code it stands for, or, for an error
 // outside the table, "I/O ｴﾗｰ (N)" with its own number.

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -24,6 +23,7 @@
 #include "widgets/buttons.h"
 #include "widgets/edit_boxes.h"
 #include "widgets/file_controls.h"
+#include "widgets/fitted_font.h"
 #include "widgets/image.h"
 #include "widgets/label.h"
 #include "widgets/panels.h"
@@ -85,20 +85,7 @@ TLabel* placeLabel(QWidget* parent, const char* name, int left, int top, int wid
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setText(text);
   setPixelSize(label, pixelSize);
-  // The labels were measured in the window's own font. A stand-in (IPA P Gothic) draws
-  // Latin letters wider, which would cut the text off at the label's right edge; the
-  // letters are narrowed instead until the text fits, and the layout stays as it is.
-  QFont font = label->font();
-  const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
-  if (advance > width) {
-    int stretch = static_cast<int>(100 * width / advance);
-    font.setStretch(stretch);
-    // Hinting rounds the narrowed advances; take off a step more until they fit.
-    while (stretch > 1 && QFontMetricsF(font).horizontalAdvance(text) > width) {
-      font.setStretch(--stretch);
-    }
-    label->setFont(font);
-  }
+  label->setFont(narrowedToFit(label->font(), text, width));
   return label;
 }
 
@@ -110,6 +97,7 @@ TComboBox* placeOptionBox(QWidget* parent, const char* name, int left, int top, 
   box->addItems(items);
   box->setCurrentIndex(static_cast<int>(items.indexOf(initial)));
   setPixelSize(box, kOptionFontSize);
+  box->fitEditFieldToItems();
   return box;
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/application.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 #include <stdexcept>
@@ -12,16 +13,15 @@ namespace {
 
 TApplication* theApplication = nullptr;
 
-// The message in UTF-8 but for the path it names, which is in the file system's own
-// bytes and shows as the file list shows the file's name.
-QString shownMessage(const FailureText& failure) {
-  const std::string& message = failure.message;
-  const std::size_t at = failure.path.empty() ? std::string::npos : message.find(failure.path);
+// A text of the failure in UTF-8 but for the path it names, which is in the file
+// system's own bytes and shows as the file list shows the file's name.
+QString shownText(const std::string& text, const std::string& path) {
+  const std::size_t at = path.empty() ? std::string::npos : text.find(path);
   if (at == std::string::npos) {
-    return QString::fromStdString(message);
+    return QString::fromStdString(text);
   }
-  return QString::fromStdString(message.substr(0, at)) + shownFileName(failure.path) +
-         QString::fromStdString(message.substr(at + failure.path.size()));
+  return QString::fromStdString(text.substr(0, at)) + shownFileName(path) +
+         QString::fromStdString(text.substr(at + path.size()));
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void TApplication::busyChanged(bool busy) noexcept {
 }
 
 void TApplication::showError(const FailureText& failure, QWidget* owner) {
-  const QString message = shownMessage(failure);
+  const QString message = shownText(failure.message, failure.path);
   if (errorSink_) {
     errorSink_(message);
     return;
@@ -68,6 +68,15 @@ void TApplication::showError(const FailureText& failure, QWidget* owner) {
   QMessageBox box(QMessageBox::Critical, title_, message, QMessageBox::Ok, owner != nullptr ? owner->window() : nullptr);
   // A path in the message is text, never markup.
   box.setTextFormat(Qt::PlainText);
+  // Why, beneath the message, as the converter says it after the message.
+  if (!failure.explanation.empty()) {
+    box.setInformativeText(shownText(failure.explanation, failure.path));
+    // The box makes its label for that text on the way; Qt gives it no format of its
+    // own to set, and its default would take a path that looks like markup as markup.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+      label->setTextFormat(Qt::PlainText);
+    }
+  }
   box.setWindowModality(Qt::WindowModal);
   box.exec();
 }

@@ -44,8 +44,8 @@ public:
   // shown as the file list shows a name.
   void showError(const FailureText& failure, QWidget* owner);
 
-  // Tests take the box's message instead of a modal box; an empty sink brings the
-  // box back.
+  // Tests and the screenshot take the box's message instead of a modal box; an empty
+  // sink brings the box back.
   using ErrorSink = std::function<void(const QString& message)>;
   void setErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
 

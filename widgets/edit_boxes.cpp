@@ -1,9 +1,15 @@
 #include "widgets/edit_boxes.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QValidator>
+#include <QWheelEvent>
 #include <algorithm>
+
+#include "widgets/fitted_font.h"
 
 namespace pixtile {
 namespace {
@@ -42,11 +48,43 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   setCompleter(nullptr);
   setInsertPolicy(QComboBox::NoInsert);
   setValidator(new OneLine(this));
+  // Qt's combo box takes the focus from the wheel; this one takes it from a click or
+  // the keyboard only.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void TComboBox::showPopup() {
   widenListToItems(*this);
   QComboBox::showPopup();
+}
+
+void TComboBox::fitEditFieldToItems() {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const QMargins margins = lineEdit()->textMargins();
+  // Qt's line edit draws its text 2 pixels in from the left and the cursor in the
+  // pixel after it. A text that leaves room for both shows whole (scrolled, at most,
+  // into the blank margin before it); a wider one scrolls its first letters out of
+  // sight.
+  const qreal room = field.width() - margins.left() - margins.right() - 2 - 1;
+  QString widest;
+  for (int i = 0; i < count(); ++i) {
+    const QString item = itemText(i);
+    if (QFontMetricsF(font()).horizontalAdvance(item) > QFontMetricsF(font()).horizontalAdvance(widest)) {
+      widest = item;
+    }
+  }
+  lineEdit()->setFont(narrowedToFit(font(), widest, room));
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    // Left to the controls under it, as if the box were not there.
+    event->ignore();
+    return;
+  }
+  QComboBox::wheelEvent(event);
 }
 
 void widenListToItems(QComboBox& box) {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "widgets/drives.h"
@@ -292,14 +293,7 @@ TFileListBox::TFileListBox(QWidget* parent, const QString& mask, const TDirector
 }
 
 void TFileListBox::connectClicks() {
-  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-    // Emptying the list for another folder also changes the selection; only a
-    // selected file is a click.
-    if (!selectedItems().isEmpty()) {
-      selectedByPress_ = true;
-      emit fileClicked();
-    }
-  });
+  connect(this, &QListWidget::itemSelectionChanged, this, &TFileListBox::selectionMoved);
   // A click on the file already selected is a click too (the user may have changed
   // the file since), but a press that selected the file has already raised one.
   connect(this, &QListWidget::itemClicked, this, [this] {
@@ -309,9 +303,41 @@ void TFileListBox::connectClicks() {
   });
 }
 
+void TFileListBox::selectionMoved() {
+  // Emptying the list for another folder also changes the selection; only a selected
+  // file is a click.
+  if (selectedItems().isEmpty()) {
+    return;
+  }
+  // Each file a drag passes over is selected in turn; only the one it ends on counts,
+  // at the release.
+  if (inDrag_) {
+    movedByDrag_ = true;
+    return;
+  }
+  selectedByPress_ = true;
+  emit fileClicked();
+}
+
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
   selectedByPress_ = false;
+  movedByDrag_ = false;
   QListWidget::mousePressEvent(event);
+}
+
+// Only what a move does is held back: a press whose file cannot be read shows the
+// error box, which takes the release, and the keys must go on choosing after it.
+void TFileListBox::mouseMoveEvent(QMouseEvent* event) {
+  inDrag_ = event->buttons() != Qt::NoButton;
+  QListWidget::mouseMoveEvent(event);
+  inDrag_ = false;
+}
+
+void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
+  QListWidget::mouseReleaseEvent(event);
+  if (std::exchange(movedByDrag_, false) && !selectedItems().isEmpty()) {
+    emit fileClicked();
+  }
 }
 
 QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,

@@ -161,22 +161,32 @@ public:
 
 signals:
   // The selection moved to another file (a click, an arrow key, or setCurrentRow), or
-  // the selected file was clicked again. Once a file is selected, one stays selected
-  // until the folder changes: nothing the user does takes it out of the selection.
+  // the selected file was clicked again. A drag with the button held moves the
+  // selection along the files it passes over and raises it once, on the release, for
+  // the file it ends on, besides the press's. Once a file is selected, one stays
+  // selected until the folder changes: nothing the user does takes it out of the
+  // selection.
   void fileClicked();
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
 
 private:
   void connectClicks();
   void list();
+  void selectionMoved();
 
   // Whether the mouse press now under way has selected a file, which raised
   // fileClicked already.
   bool selectedByPress_ = false;
+  // While a move of the mouse with a button held is handled.
+  bool inDrag_ = false;
+  // A drag has moved the selection since the press; its release raises fileClicked.
+  bool movedByDrag_ = false;
 
   std::string directory_;
   std::shared_ptr<const FolderEntries> entries_;  // the folder as read

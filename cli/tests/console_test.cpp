@@ -45,6 +45,21 @@ TEST_F(ConsoleTest, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(err.str(), "");
 }
 
+// A page without cells: one line, after the picture's name, quoted as every name the
+// converter prints is (core/tests/messages_test holds its words in both languages).
+TEST_F(ConsoleTest, PageWithoutCellsSaysWhyInOneLine) {
+  Console shown = console();
+  shown.pageWithoutCells("tall.bmp", 16, 300);
+  shown.pageWithoutCells("-", 0, 0);
+  shown.pageWithoutCells("a b.bmp", 0, 0);
+  EXPECT_EQ(err.str(),
+            "pixtile-convert: tall.bmp: 16 × 300 の画像は幅が細すぎて、80 × 80 に収めると 1 列も残らないので、"
+            "ページにはセルがありません\n"
+            "pixtile-convert: -: 0 × 0 の空の画像なので、ページにはセルがありません\n"
+            "pixtile-convert: 'a b.bmp': 0 × 0 の空の画像なので、ページにはセルがありません\n");
+  EXPECT_EQ(out.str(), "");
+}
+
 // The message, then on the same line the explanation where there is one, after the
 // name of the file that failed.
 TEST_F(ConsoleTest, FailureLineNamesTheFile) {

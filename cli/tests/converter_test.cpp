@@ -14,6 +14,8 @@
 
 #include "cli/tests/converter_run.h"
 #include "bmp/bitmap.h"
+#include "conversion/page_writer.h"
+#include "conversion/samples.h"
 #include "core/error.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
@@ -369,6 +371,61 @@ TEST_F(ConverterTest, SaysWhyAPictureIsRefused) {
   EXPECT_EQ(result.err, said);
   for (const std::string& name : names) {
     EXPECT_FALSE(written(name + ".htm")) << name;
+  }
+}
+
+// The page the core writes for a picture file, elsewhere.
+std::string corePage(const std::filesystem::path& picture, conversion::PageKind kind) {
+  const testing::TempDir elsewhere;
+  const std::string page = elsewhere.file("page.htm");
+  conversion::writePage(kind, conversion::Samples::fromFile(picture.string()), {}, {.file = page});
+  return readFile(page);
+}
+
+// A picture too thin for the fit rule to keep one sample across its short side, or an
+// empty one, gives a page without cells: written all the same as the fit rule says, the
+// run a success, and one line says why the page shows nothing.
+TEST_F(ConverterTest, APageWithoutCellsIsWrittenAndSaysWhy) {
+  const struct {
+    const char* file;
+    std::int32_t width;
+    std::int32_t height;
+    std::string said;
+  } cases[] = {
+      {"tall.bmp", 16, 300,
+       "16 × 300 の画像は幅が細すぎて、80 × 80 に収めると 1 列も残らないので、ページにはセルがありません"},
+      {"wide.bmp", 300, 16,
+       "300 × 16 の画像は高さが低すぎて、80 × 80 に収めると 1 行も残らないので、ページにはセルがありません"},
+      {"line.bmp", 200, 1,
+       "200 × 1 の画像は高さが低すぎて、80 × 80 に収めると 1 行も残らないので、ページにはセルがありません"},
+      {"empty.bmp", 0, 0, "0 × 0 の空の画像なので、ページにはセルがありません"},
+  };
+  for (const auto& [file, width, height, said] : cases) {
+    SCOPED_TRACE(file);
+    const std::filesystem::path picture = dir.path() / file;
+    if (width == 0) {
+      testing::writeFile(picture, "");
+    } else {
+      testing::writeBmpFile(picture, {.width = width, .height = height}, [](std::int32_t, std::int32_t) { return 0u; });
+    }
+    const ConverterRun written = run({"--table", file});
+    EXPECT_EQ(written.exitStatus, 0);
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.err, "pixtile-convert: " + std::string(file) + ": " + said + "\n");
+    EXPECT_EQ(page(std::string(file) + ".htm"), corePage(picture, conversion::PageKind::table));
+
+    const ConverterRun streamed = run({"--text", "-o", "-", file});
+    EXPECT_EQ(streamed.exitStatus, 0);
+    EXPECT_EQ(streamed.out, corePage(picture, conversion::PageKind::text));
+    EXPECT_EQ(streamed.err, written.err);
+  }
+  // In English, and in ASCII where the terminal shows only that.
+  const std::pair<Locale, std::string> english[] = {{localeOf("C.UTF-8"), " × "}, {localeOf("C"), " x "}};
+  for (const auto& [locale, times] : english) {
+    const ConverterRun said = runConverter(dir.path(), {"tall.bmp"}, ErrorOutput::pipe, std::nullopt, locale);
+    EXPECT_EQ(said.exitStatus, 0);
+    EXPECT_EQ(said.err, "pixtile-convert: tall.bmp: page has no cells: the 16" + times +
+                            "300 picture is too narrow to keep one column once fitted into 80" + times + "80\n");
   }
 }
 

@@ -49,7 +49,8 @@ TEST(FailureTextTest, EveryFailureGetsItsWordsAndItsFullStop) {
   } cases[] = {
       {"an I/O error", [] { throw IoError(ENOSPC, IoStep::writeUnfinished, "/pages"); },
        {.message = "ﾃﾞｨｽｸがいっぱいです.",
-        .explanation = "フォルダー /pages の書きかけのページに書き込めません (No space left on device)。"}},
+        .explanation = "フォルダー /pages の書きかけのページに書き込めません (No space left on device)。",
+        .path = "/pages"}},
       {"a refused picture",
        [] { throw BmpError(BmpReason::cannotOpen, {.path = "/gone/a.bmp", .osError = ENOENT}); },
        {.message = "ﾌｧｲﾙ /gone/a.bmp は開けません.", .explanation = "ファイルがありません。", .path = "/gone/a.bmp"}},

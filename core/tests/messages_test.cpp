@@ -216,6 +216,36 @@ TEST_F(CatalogueTest, EveryOtherMessageInBothLanguages) {
   }
 }
 
+// A page without cells, by the picture's size: too narrow, too flat, or empty.
+TEST_F(CatalogueTest, PageWithoutCellsInBothLanguages) {
+  const struct {
+    std::int64_t width;
+    std::int64_t height;
+    std::string japanese;
+    std::string english;
+    std::string ascii;
+  } cases[] = {
+      {16, 300, "16 × 300 の画像は幅が細すぎて、80 × 80 に収めると 1 列も残らないので、ページにはセルがありません",
+       "page has no cells: the 16 × 300 picture is too narrow to keep one column once fitted into 80 × 80",
+       "page has no cells: the 16 x 300 picture is too narrow to keep one column once fitted into 80 x 80"},
+      {200, 1, "200 × 1 の画像は高さが低すぎて、80 × 80 に収めると 1 行も残らないので、ページにはセルがありません",
+       "page has no cells: the 200 × 1 picture is too flat to keep one row once fitted into 80 × 80",
+       "page has no cells: the 200 x 1 picture is too flat to keep one row once fitted into 80 x 80"},
+      {0, 0, "0 × 0 の空の画像なので、ページにはセルがありません", "page has no cells: the picture is empty (0 × 0)",
+       "page has no cells: the picture is empty (0 x 0)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    setLanguage(Language::japanese);
+    EXPECT_EQ(noCellsNotice(c.width, c.height), c.japanese);
+    setLanguage(Language::english);
+    EXPECT_EQ(noCellsNotice(c.width, c.height), c.english);
+    setAsciiOnly(true);
+    EXPECT_EQ(noCellsNotice(c.width, c.height), c.ascii);
+    setAsciiOnly(false);
+  }
+}
+
 // A terminal that shows only ASCII gets ASCII English; Japanese stays as it is.
 TEST_F(CatalogueTest, AsciiOnlyEnglishHasNoOtherSigns) {
   setAsciiOnly(true);

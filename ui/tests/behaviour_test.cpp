@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -387,6 +389,33 @@ TEST_F(WindowTest, KeyboardChoosesFilesToo) {
   EXPECT_FALSE(messages_.isEmpty());
 }
 
+// A drag with the button held loads the file it starts on, at the press, and the one it
+// ends on, at the release, but none that it only passes over: pressed on gone.bmp,
+// dragged over letter.bmp, which is no picture, and released on small.bmp.
+TEST_F(WindowTest, ADragLoadsWhereItStartsAndWhereItEndsOnly) {
+  auto* files = control<TFileListBox>("FileListBox1");
+  const auto at = [&](const QString& name) {
+    const auto found = files->findItems(name, Qt::MatchExactly);
+    EXPECT_EQ(found.size(), 1) << name.toStdString();
+    return found.isEmpty() ? QPoint() : files->visualItemRect(found.first()).center();
+  };
+  QTest::mousePress(files->viewport(), Qt::LeftButton, {}, at("gone.bmp"));
+  EXPECT_EQ(files->fileName(), (folder() / "gone.bmp").string());
+  EXPECT_EQ(frame(), QRect(41, 41, 14, 14));
+  QTest::mouseMove(files->viewport(), at("letter.bmp"));
+  QTest::mouseMove(files->viewport(), at("small.bmp"));
+  EXPECT_EQ(frame(), QRect(41, 41, 14, 14));
+  QTest::mouseRelease(files->viewport(), Qt::LeftButton, {}, at("small.bmp"));
+
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+  EXPECT_EQ(files->fileName(), (folder() / "small.bmp").string());
+  EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
+  EXPECT_EQ(shownPixels(control("Image1")), samplesOf(40, 30));
+  press();
+  EXPECT_TRUE(fs::exists(folder() / "small.bmp.htm"));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+}
+
 TEST_F(WindowTest, FilesThatCannotBeReadKeepThePreviousPictureAndWriteNothing) {
   choose("wide.bmp");
   const QRect wideFrame = frame();
@@ -628,6 +657,41 @@ protected:
     }
   }
 };
+
+// One notch of the mouse wheel, down (towards the user), over a widget's middle.
+void wheelDown(QWidget* widget) {
+  const QPointF middle = QRectF(widget->rect()).center();
+  QWheelEvent notch(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &notch);
+}
+
+// The wheel over an option box the pointer only passes over changes nothing; once a
+// click has given the box the focus, a notch down picks the next item.
+TEST_F(KeyboardTest, OptionBoxesTakeTheWheelOnlyWhenFocused) {
+  const struct {
+    const char* name;
+    QString before;
+    QString after;
+  } cases[] = {
+      {"ComboBox1", "BLACK", "BLUE"},
+      {"ComboBox2", "2", "3"},
+      {"ComboBox3", "2", "3"},
+      {"ComboBox4", "1", "2"},
+  };
+  for (const auto& [name, before, after] : cases) {
+    SCOPED_TRACE(name);
+    auto* box = control<QComboBox>(name);
+    control("Button1")->setFocus(Qt::TabFocusReason);
+    wheelDown(box);
+    EXPECT_EQ(box->currentText(), before);
+    EXPECT_EQ(QApplication::focusWidget(), control("Button1"));
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus());
+    wheelDown(box);
+    EXPECT_EQ(box->currentText(), after);
+  }
+}
 
 TEST_F(KeyboardTest, OptionBoxesKeepTheTextAsTypedWithoutCompletingIt) {
   choose("small.bmp");
@@ -910,6 +974,147 @@ TEST_F(WindowTest, AMessageEndingWithAFullStopStillGetsOneMore) {
   EXPECT_EQ(seen, "ﾌｧｲﾙ a.bmp は開けません..");
 }
 
+// What the real error box showed, read while it shows and closed with its OK button.
+struct ShownBox {
+  QString caption;
+  QString text;
+  QString informativeText;
+  bool informativeIsPlainText = false;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+template <typename Action>
+ShownBox boxShownBy(Action&& action) {
+  TApplication::instance().setErrorSink({});
+  ShownBox shown;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    const auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    shown = {.caption = box->windowTitle(),
+             .text = box->text(),
+             .informativeText = box->informativeText(),
+             .informativeIsPlainText = informative != nullptr && informative->textFormat() == Qt::PlainText,
+             .icon = box->icon(),
+             .buttons = box->standardButtons()};
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  action();
+  return shown;
+}
+
+// The explanation the converter prints after the message, for the same file.
+QString converterExplanation(const fs::path& picture) {
+  try {
+    (void)conversion::Samples::fromFile(picture.string());
+  } catch (...) {
+    return QString::fromStdString(failureText().explanation);
+  }
+  return {};
+}
+
+// A BMP file whose bitmap header claims headerBytes; the rest as a 40-byte header's.
+std::string withHeaderSize(std::string bytes, std::uint32_t headerBytes) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[static_cast<std::size_t>(14 + i)] = static_cast<char>(headerBytes >> (8 * i) & 0xFF);
+  }
+  return bytes;
+}
+
+// A refused picture's box: the message as it always was, and beneath it the reason and
+// the remedy the converter gives for the same file. Caption, icon and button as ever.
+TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
+  const std::string small = testing::readFile(folder() / "small.bmp");
+  testing::writeFile(folder() / "v5.bmp", withHeaderSize(small, 124));
+  testing::writeBmpFile(folder() / "jpeg.bmp", {.width = 2, .height = 2, .compression = 4},
+                        [](std::int32_t, std::int32_t) { return 0u; });
+  testing::writeBmpFile(folder() / "deep.bmp", {.width = 2, .height = 2, .depth = 2},
+                        [](std::int32_t, std::int32_t) { return 0u; });
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+
+  const struct {
+    const char* file;
+    QString message;
+  } cases[] = {
+      {"v5.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"letter.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"jpeg.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"deep.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"cut.bmp", "ｽﾄﾘｰﾑからの読み込みｴﾗｰ."},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    const ShownBox shown = boxShownBy([&] { choose(QString::fromLatin1(file)); });
+    EXPECT_EQ(shown.caption, "Pixtile");
+    EXPECT_EQ(shown.text, message);
+    EXPECT_FALSE(shown.informativeText.isEmpty());
+    EXPECT_EQ(shown.informativeText, converterExplanation(folder() / file));
+    EXPECT_TRUE(shown.informativeIsPlainText);
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, QMessageBox::Ok);
+  }
+  EXPECT_EQ(boxShownBy([&] { choose("v5.bmp"); }).informativeText,
+            "ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。読めるのは 12 バイトと 40 バイトのヘッダーだけ"
+            "なので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。");
+}
+
+// A press on a file that cannot be read shows the box at once, which takes the
+// release; once it has gone, the keys choose and load files as ever.
+TEST_F(KeyboardTest, AfterAPressWhoseFileFailedTheKeysStillLoadFiles) {
+  auto* files = control<TFileListBox>("FileListBox1");
+  const auto found = files->findItems("letter.bmp", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  const ShownBox shown = boxShownBy(
+      [&] { QTest::mousePress(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found.first()).center()); });
+  EXPECT_EQ(shown.text, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.");
+  QTest::keyClick(files, Qt::Key_Down);
+  EXPECT_EQ(files->fileName(), (folder() / "small.bmp").string());
+  EXPECT_EQ(frame(), QRect(26, 31, 44, 34));
+}
+
+// A page that cannot be written says why beneath the message too, naming the page as
+// the file list shows its name, here a Shift_JIS one.
+TEST_F(WindowTest, ErrorBoxShowsWhyAPageCouldNotBeWritten) {
+  writePicture(folder() / "\x93\xFA\x96\x7B.bmp", 10, 10);  // 日本.bmp
+  fs::create_directory(folder() / "\x93\xFA\x96\x7B.bmp.htm");
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+  choose("日本.bmp");
+  const ShownBox shown = boxShownBy([&] { press(); });
+  EXPECT_EQ(shown.text, "ﾌｧｲﾙへのｱｸｾｽが拒否されました.");
+  EXPECT_TRUE(shown.informativeText.startsWith("ページ " + qtPath(folder() / "日本.bmp.htm") + " を置き換えられません ("))
+      << shown.informativeText.toStdString();
+  EXPECT_TRUE(shown.informativeText.endsWith(")。")) << shown.informativeText.toStdString();
+}
+
+// An error that explains itself, as a page that could not be written does, has its
+// explanation beneath the message too, the path in it shown as the file list shows the
+// file's name and markup shown as the characters it is; one that does not has nothing
+// beneath.
+class ExplainedError : public Error {
+public:
+  ExplainedError(const std::string& message, std::string explanation, const std::string& path)
+      : Error(message, path), explanation_(std::move(explanation)) {}
+  std::string explanation() const override { return explanation_; }
+
+private:
+  std::string explanation_;
+};
+
+TEST_F(WindowTest, ErrorBoxShowsAnyFailuresExplanationAsPlainText) {
+  const std::string path = (folder() / "<b>\x93\xFA\x96\x7B</b>.htm").string();  // 日本 in Shift_JIS
+  const ShownBox explained = boxShownBy([&] {
+    runHandler(form_.get(), [&] { throw ExplainedError("ﾃﾞｨｽｸがいっぱいです", "writing " + path + " failed", path); });
+  });
+  EXPECT_EQ(explained.text, "ﾃﾞｨｽｸがいっぱいです.");
+  EXPECT_EQ(explained.informativeText, "writing " + qtPath(folder() / "<b>日本</b>.htm") + " failed");
+  EXPECT_TRUE(explained.informativeIsPlainText);
+
+  const ShownBox plain = boxShownBy([&] { runHandler(form_.get(), [] { throw Error("ﾌｧｲﾙ a.bmp は開けません"); }); });
+  EXPECT_EQ(plain.text, "ﾌｧｲﾙ a.bmp は開けません.");
+  EXPECT_EQ(plain.informativeText, "");
+}
+
 // Under an English locale the error box says the same failures in English sentences.
 class EnglishWindowTest : public WindowTest {
 protected:
@@ -940,6 +1145,18 @@ TEST_F(EnglishWindowTest, RefusalsAreToldInEnglish) {
     EXPECT_EQ(messages_,
               QStringList{"Cannot create HTML: the picture in " + qtPath(folder() / name.toStdString()) + " did not load."});
   }
+}
+
+// Beneath the English message, the English explanation, as the converter prints it
+// under an English locale.
+TEST_F(EnglishWindowTest, ErrorBoxExplainsARefusalInEnglish) {
+  testing::writeFile(folder() / "v5.bmp", withHeaderSize(testing::readFile(folder() / "small.bmp"), 124));
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+  const ShownBox shown = boxShownBy([&] { choose("v5.bmp"); });
+  EXPECT_EQ(shown.text, "Not a valid bitmap image.");
+  EXPECT_FALSE(shown.informativeText.isEmpty());
+  EXPECT_EQ(shown.informativeText, converterExplanation(folder() / "v5.bmp"));
+  EXPECT_TRUE(shown.informativeText.contains("124")) << shown.informativeText.toStdString();
 }
 
 }  // namespace

@@ -122,13 +122,15 @@ void writePicture(const fs::path& path) {
                         [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 6 | y * 8 << 8); });
 }
 
-// The text page with the default options that the tool must write for a picture.
-std::string expectedPage(const fs::path& picture) {
+// The page that the tool must write for a picture: by default the text page with the
+// default options.
+std::string expectedPage(const fs::path& picture, conversion::PageKind kind = conversion::PageKind::text,
+                         const conversion::PageOptions& options = {}) {
   TBitmap bitmap;
   bitmap.loadFromFile(picture.string());
   const testing::TempDir elsewhere;
   const std::string page = elsewhere.file("picture.bmp.htm");
-  conversion::writePage(conversion::PageKind::text, conversion::Samples::fromBitmap(bitmap), {}, {.file = page});
+  conversion::writePage(kind, conversion::Samples::fromBitmap(bitmap), options, {.file = page});
   return testing::readFile(page);
 }
 
@@ -137,6 +139,9 @@ constexpr QPoint kFirstFile{144 + 20, 16 + 6};
 constexpr QPoint kCreateButton{160 + 56, 280 + 20};
 constexpr QPoint kDriveList{16 + 60, 120 + 9};
 constexpr QPoint kBackLink{128 + 11, 320 + 6};
+constexpr QPoint kTableButton{8 + 10, 168 + 8};
+constexpr QPoint kCellSpacingBox{104 + 10, 184 + 9};
+constexpr QPoint kBgColorBox{80 + 20, 304 + 9};
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -195,6 +200,17 @@ protected:
     return xdotool({"mousemove", "--window", window_, std::to_string(at.x()), std::to_string(menuBar_ + at.y()),
                     "click", "1"})
         .has_value();
+  }
+
+  // Notches of the mouse wheel down (towards the user) with the pointer at a place in
+  // the client area, as it passes over the control there.
+  bool wheelDown(QPoint at, int notches) const {
+    std::vector<std::string> arguments = {"mousemove", "--window", window_, std::to_string(at.x()),
+                                          std::to_string(menuBar_ + at.y())};
+    for (int i = 0; i < notches; ++i) {
+      arguments.insert(arguments.end(), {"click", "5"});
+    }
+    return xdotool(arguments).has_value();
   }
 
   // Keys as xdotool names them ("Tab", "alt+h"), one after another, to the window.
@@ -258,6 +274,32 @@ TEST_F(DesktopTest, AboutPanelKeepsTheKeysFromTheControlsUnderIt) {
   ASSERT_TRUE(xdotool({"windowfocus", "--sync", window_}));
   ASSERT_TRUE(keys({"alt+h", "a", "Tab", "5", "space", "Tab", "7", "BackSpace", "Escape", "space"}));
   EXPECT_EQ(pageOnceWritten(page, expected.size()), expected);
+}
+
+// The wheel turned while the pointer passes over an option box changes nothing: one
+// notch over CELLSPACING and two over BGCOLOR leave the table page as the defaults
+// write it. Clicked into, the box has the focus, and the wheel then picks its next
+// item.
+TEST_F(DesktopTest, OptionBoxesTakeTheWheelOnlyOnceClickedInto) {
+  const testing::TempDir folder;
+  const fs::path picture = folder.path() / "picture.bmp";
+  writePicture(picture);
+  start(folder.path());
+  const fs::path page = conversion::pagePathFor(picture.string());
+  ASSERT_TRUE(click(kTableButton));
+  ASSERT_TRUE(wheelDown(kCellSpacingBox, 1));
+  ASSERT_TRUE(wheelDown(kBgColorBox, 2));
+  ASSERT_TRUE(click(kFirstFile));
+  ASSERT_TRUE(click(kCreateButton));
+  const std::string defaults = expectedPage(picture, conversion::PageKind::table);
+  EXPECT_EQ(pageOnceWritten(page, defaults.size()), defaults);
+  fs::remove(page);
+
+  ASSERT_TRUE(click(kCellSpacingBox));
+  ASSERT_TRUE(wheelDown(kCellSpacingBox, 1));
+  ASSERT_TRUE(click(kCreateButton));
+  const std::string spaced = expectedPage(picture, conversion::PageKind::table, {.cellSpacing = "3"});
+  EXPECT_EQ(pageOnceWritten(page, spaced.size()), spaced);
 }
 
 // A connection to the virtual screen of the test's own, beside the tool's, for what a

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <set>
 
@@ -511,6 +513,99 @@ TEST_F(TForm1Test, DropDownListsShowEveryItemWhole) {
     }
     box->hidePopup();
   }
+}
+
+// What an option box's edit field shows of its text, grabbed with the cursor at the
+// text's end, where choosing an item leaves it, and at its start. A text wider than the
+// field scrolls to keep the cursor in sight, and shows cut at its start ("3ROWN" for
+// BROWN) or at its end.
+struct FieldViews {
+  QImage atEnd;
+  QImage atStart;
+};
+
+bool blankColumns(const QImage& image, int from, int to, QRgb background) {
+  for (int x = from; x < to; ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixel(x, y) != background) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Whether the field shows its text whole at either end: the view at the end is the
+// view at the start moved left by a few pixels, which leave only blank columns behind
+// at the left and bring only blank ones in at the right.
+bool showsWhole(const FieldViews& views, QRgb background) {
+  const QImage& start = views.atStart;
+  const QImage& end = views.atEnd;
+  if (start.size() != end.size()) {
+    return false;
+  }
+  const int width = start.width();
+  for (int shift = 0; shift < width; ++shift) {
+    if (start.copy(shift, 0, width - shift, start.height()) == end.copy(0, 0, width - shift, end.height())) {
+      return blankColumns(start, 0, shift, background) && blankColumns(end, width - shift, width, background);
+    }
+  }
+  return false;
+}
+
+FieldViews viewsOf(QLineEdit& field) {
+  FieldViews views;
+  field.end(false);
+  views.atEnd = field.grab().toImage();
+  field.home(false);
+  views.atStart = field.grab().toImage();
+  // Left as choosing leaves it, for the next item to be chosen from there.
+  field.end(false);
+  return views;
+}
+
+// Every item shows whole in the option boxes, the BGCOLOR box's colours too, whichever
+// was chosen before it, in both languages; the boxes keep their sizes, and the digits
+// are not narrowed.
+TEST(OptionBoxTest, EveryItemShowsWholeInItsBoxTheColoursTooInEitherLanguage) {
+  for (const Language language : {Language::japanese, Language::english}) {
+    SCOPED_TRACE(language == Language::japanese ? "Japanese" : "English");
+    setLanguage(language);
+    const TempDir temp;
+    const CurrentFolder inFolder(temp.path());
+    TForm1 form;
+    form.show();
+    QApplication::processEvents();
+    const struct {
+      const char* name;
+      QRect geometry;
+    } boxes[] = {
+        {"ComboBox1", {80, 304, 65, 19}},
+        {"ComboBox2", {104, 184, 33, 19}},
+        {"ComboBox3", {120, 208, 33, 19}},
+        {"ComboBox4", {80, 256, 33, 19}},
+    };
+    for (const auto& [name, geometry] : boxes) {
+      SCOPED_TRACE(name);
+      auto* box = form.findChild<QComboBox*>(QString::fromLatin1(name));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->geometry(), geometry);
+      // Each item in the list's order and back.
+      std::vector<int> order(static_cast<std::size_t>(box->count()));
+      std::iota(order.begin(), order.end(), 0);
+      order.insert(order.end(), order.rbegin(), order.rend());
+      for (const int index : order) {
+        box->setCurrentIndex(index);
+        QLineEdit* field = box->lineEdit();
+        EXPECT_TRUE(showsWhole(viewsOf(*field), field->palette().color(QPalette::Base).rgb()))
+            << box->itemText(index).toStdString();
+      }
+      if (box != form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))) {
+        EXPECT_EQ(box->lineEdit()->font().stretch(), box->font().stretch());
+      }
+    }
+  }
+  setLanguage(Language::japanese);
 }
 
 TEST_F(TForm1Test, TheTwoRadioButtonsAreOneGroup) {

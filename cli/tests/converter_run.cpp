@@ -93,23 +93,9 @@ ConverterRun runConverterOn(const std::filesystem::path& folder, const std::vect
 ConverterRun runConverter(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                           ErrorOutput errorOutput, const std::optional<std::filesystem::path>& standardInput,
                           const Locale& locale) {
-  int outPipe[2];
-  int errFds[2];  // reading end, writing end
-  if (pipe2(outPipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("cannot make a pipe");
-  }
-  if (errorOutput == ErrorOutput::terminal) {
-    if (openpty(&errFds[0], &errFds[1], nullptr, nullptr, nullptr) != 0) {
-      throw std::runtime_error("cannot open a pseudo-terminal");
-    }
-    fcntl(errFds[0], F_SETFD, FD_CLOEXEC);
-    fcntl(errFds[1], F_SETFD, FD_CLOEXEC);
-  } else if (pipe2(errFds, O_CLOEXEC) != 0) {
-    throw std::runtime_error("cannot make a pipe");
-  }
-
   // cat feeds the pipe, so that the converter reads a stream of unknown length that
-  // ends when the writer closes it.
+  // ends when the writer closes it. The reading end stays open here until the converter
+  // has ended; closing it then stops a cat the converter did not read to its end.
   int inPipe[2] = {-1, -1};
   std::optional<testing::ChildProcess> feeder;
   if (standardInput) {
@@ -123,22 +109,10 @@ ConverterRun runConverter(const std::filesystem::path& folder, const std::vector
 
   std::vector<std::string> argv = {PIXTILE_CONVERT};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  testing::ChildProcess child(
-      argv, {.folder = folder, .variables = locale, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inPipe[0]});
-  close(outPipe[1]);
-  close(errFds[1]);
+  ConverterRun run = runCommand(folder, argv, inPipe[0], locale, errorOutput);
   if (standardInput) {
     close(inPipe[0]);
   }
-
-  ConverterRun run;
-  readAll(outPipe[0], errFds[0], run);
-  const std::optional<int> status = child.wait(std::chrono::seconds(60));
-  if (!status) {
-    throw std::runtime_error("pixtile-convert did not end within a minute");
-  }
-  run.exitStatus = *status;
-  run.peakKib = child.usage().ru_maxrss;
   return run;
 }
 

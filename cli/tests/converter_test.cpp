@@ -53,6 +53,21 @@ protected:
   bool written(const std::string& page) const { return std::filesystem::exists(dir.path() / page); }
   std::string page(const std::string& name) const { return readFile(dir.path() / name); }
 
+  // count copies p0.bmp, p1.bmp ... of one small picture with a large page, and the
+  // command that converts them all to tables; picture.bmp.htm is the page each gets.
+  std::vector<std::string> writeBatch(int count) {
+    testing::writeBmpFile(dir.path() / "picture.bmp", {.width = 80, .height = 80},
+                          [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 3 | y << 10); });
+    EXPECT_EQ(run({"--table", "picture.bmp"}).exitStatus, 0);
+    std::vector<std::string> arguments = {PIXTILE_CONVERT, "--table"};
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "p" + std::to_string(i) + ".bmp";
+      std::filesystem::copy_file(dir.path() / "picture.bmp", dir.path() / name);
+      arguments.push_back(name);
+    }
+    return arguments;
+  }
+
   testing::TempDir dir;
 };
 
@@ -501,16 +516,8 @@ TEST_F(ConverterTest, ImageMagicksPicturesThroughTheRemedyAndThePipeline) {
 // large, so that most of the run, and most signals, fall in the writing of a page.
 TEST_F(ConverterTest, SignalInTheMiddleOfABatchLeavesOnlyWholePages) {
   constexpr int kPictures = 200;
-  testing::writeBmpFile(dir.path() / "picture.bmp", {.width = 80, .height = 80},
-                        [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 3 | y << 10); });
-  ASSERT_EQ(run({"--table", "picture.bmp"}).exitStatus, 0);
+  const std::vector<std::string> arguments = writeBatch(kPictures);
   const std::string newPage = page("picture.bmp.htm");
-  std::vector<std::string> arguments = {PIXTILE_CONVERT, "--table"};
-  for (int i = 0; i < kPictures; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".bmp";
-    std::filesystem::copy_file(dir.path() / "picture.bmp", dir.path() / name);
-    arguments.push_back(name);
-  }
   const std::set<std::string> names = testing::namesIn(dir.path());
   for (const int stopAt : {10, 60, 110, 160}) {
     for (int i = 0; i < kPictures; ++i) {
@@ -691,16 +698,8 @@ TEST_F(ConverterTest, FileSizeLimitIsAFullDisk) {
 TEST_F(ConverterTest, KillAtAnyMomentOfABatchLeavesNoTemporaryFile) {
   constexpr int kPictures = 100;
   constexpr int kTries = 50;
-  testing::writeBmpFile(dir.path() / "picture.bmp", {.width = 80, .height = 80},
-                        [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 3 | y << 10); });
-  ASSERT_EQ(run({"--table", "picture.bmp"}).exitStatus, 0);
+  const std::vector<std::string> arguments = writeBatch(kPictures);
   const std::string newPage = page("picture.bmp.htm");
-  std::vector<std::string> arguments = {PIXTILE_CONVERT, "--table"};
-  for (int i = 0; i < kPictures; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".bmp";
-    std::filesystem::copy_file(dir.path() / "picture.bmp", dir.path() / name);
-    arguments.push_back(name);
-  }
   const auto removePages = [&] {
     for (int i = 0; i < kPictures; ++i) {
       std::filesystem::remove(dir.path() / ("p" + std::to_string(i) + ".bmp.htm"));

@@ -58,24 +58,14 @@ public:
   explicit HeaderReader(const BmpFile& file) : file_(file) {}
 
   BmpLayout read(const BmpLimits& limits) {
-    readFileHeader();
-    readBitmapHeader();
-    checkBitmapHeader();
-    BmpLayout layout = layoutOfHeader();
-    readMasks(layout);
-    readPalette(layout);
+    BmpLayout layout = readHeadersAndPalette();
     checkPixelData(layout);
     checkLimits(layout, limits);
     return layout;
   }
 
   std::uint64_t streamBytes(const BmpLimits& limits) {
-    readFileHeader();
-    readBitmapHeader();
-    checkBitmapHeader();
-    BmpLayout layout = layoutOfHeader();
-    readMasks(layout);
-    readPalette(layout);
+    const BmpLayout layout = readHeadersAndPalette();
     if (layout.pixelOffset < headersEnd_) {
       refuse(BmpReason::pixelDataInsideHeaders);
     }
@@ -89,6 +79,17 @@ public:
   }
 
 private:
+  // Everything before the pixel data, read and checked in the file's order.
+  BmpLayout readHeadersAndPalette() {
+    readFileHeader();
+    readBitmapHeader();
+    checkBitmapHeader();
+    BmpLayout layout = layoutOfHeader();
+    readMasks(layout);
+    readPalette(layout);
+    return layout;
+  }
+
   // The one way the headers refuse a file: its reason, with the header's words and
   // where the headers end as far as they have been read, and what the check found.
   [[noreturn]] void refuse(BmpReason reason, const Found& found = {}) const {

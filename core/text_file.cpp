@@ -61,6 +61,36 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Gives temporaryPath a name beside page, ".pixtile-PID-<tag>N.tmp", and calls make(name)
+// until a name is made (0) or make fails otherwise than with a name already taken (its
+// errno, returned with temporaryPath empty). The process and a count tell apart every
+// writer of the machine. Each name is noted as unfinished before it can exist, so that
+// no signal can come between its making and its noting. Throws when every name tried
+// was taken.
+template <typename Make>
+int takeTemporaryName(const std::string& page, std::string_view tag, const std::string& folder,
+                      std::string& temporaryPath, const Make& make) {
+  static std::atomic<unsigned> count{0};
+  const std::string prefix = folderOf(page) + ".pixtile-" + std::to_string(::getpid()) + "-" + std::string(tag);
+  for (int attempt = 1;; ++attempt) {
+    temporaryPath = prefix + std::to_string(count++) + ".tmp";
+    noteUnfinished(temporaryPath.c_str());
+    const int error = make(temporaryPath);
+    if (error == 0) {
+      return 0;
+    }
+    forgetUnfinished(temporaryPath.c_str());
+    temporaryPath.clear();
+    if (error != EEXIST) {
+      return error;
+    }
+    if (attempt == kTemporaryNameAttempts) {
+      throw Error(temporaryFolderMessage(EEXIST, folder));
+    }
+  }
+}
+
+
 // The folder as a message names it and as open() takes it.
 std::string folderName(const std::string& path) {
   std::string folder = folderOf(path);
@@ -343,33 +373,18 @@ void TextFileWriter::createUnfinishedFile() {
 }
 
 void TextFileWriter::createTemporaryFile() {
-  // The process and a count tell apart every writer of the machine; O_EXCL makes sure,
-  // and never opens what another put there, a link least of all.
-  static std::atomic<unsigned> count{0};
-  const std::string prefix = folderOf(path_) + ".pixtile-" + std::to_string(::getpid()) + "-";
-  for (int attempt = 1;; ++attempt) {
-    temporaryPath_ = prefix + std::to_string(count++) + ".tmp";
-    // Noted before it exists, so that no signal can come between its making and its
-    // noting.
-    noteUnfinished(temporaryPath_.c_str());
+  const int error = takeTemporaryName(path_, "", folder_, temporaryPath_, [this](const std::string& name) {
     do {
-      // Private until it is complete: no one else may read a page half written.
-      fd_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      // Private until it is complete: no one else may read a page half written. O_EXCL
+      // never opens what another put there, a link least of all.
+      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ >= 0) {
-      ownsFd_ = true;
-      return;
-    }
-    const int error = errno;
-    forgetUnfinished(temporaryPath_.c_str());
-    temporaryPath_.clear();
-    if (error == EEXIST && attempt == kTemporaryNameAttempts) {
-      throw Error(temporaryFolderMessage(EEXIST, folder_));
-    }
-    if (error != EEXIST) {
-      throw IoError(error, IoStep::createUnfinished, folder_);
-    }
+    return fd_ >= 0 ? 0 : errno;
+  });
+  if (error != 0) {
+    throw IoError(error, IoStep::createUnfinished, folder_);
   }
+  ownsFd_ = true;
 }
 
 // What `cp --preserve=all` keeps: owner and group where the system allows, the
@@ -444,23 +459,10 @@ static int linkDescriptor(int fd, const std::string& name) {
 }
 
 void TextFileWriter::linkUnderTemporaryName() {
-  static std::atomic<unsigned> count{0};
-  const std::string prefix = folderOf(path_) + ".pixtile-" + std::to_string(::getpid()) + "-";
-  for (int attempt = 1;; ++attempt) {
-    temporaryPath_ = prefix + "l" + std::to_string(count++) + ".tmp";
-    noteUnfinished(temporaryPath_.c_str());
-    const int error = linkDescriptor(fd_, temporaryPath_);
-    if (error == 0) {
-      return;
-    }
-    forgetUnfinished(temporaryPath_.c_str());
-    temporaryPath_.clear();
-    if (error == EEXIST && attempt == kTemporaryNameAttempts) {
-      throw Error(temporaryFolderMessage(EEXIST, folder_));
-    }
-    if (error != EEXIST) {
-      throw IoError(error, IoStep::putInPlace, path_);
-    }
+  const int error = takeTemporaryName(path_, "l", folder_, temporaryPath_,
+                                      [this](const std::string& name) { return linkDescriptor(fd_, name); });
+  if (error != 0) {
+    throw IoError(error, IoStep::putInPlace, path_);
   }
 }
 

@@ -132,6 +132,16 @@ QStringList shownTexts(const QWidget& window) {
   return texts;
 }
 
+// Each line of a shown memo fits its width, and the last one is above its bottom edge.
+void expectShownWhole(const QPlainTextEdit& memo) {
+  for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+    EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+  }
+  QTextCursor end(memo.document());
+  end.movePosition(QTextCursor::End);
+  EXPECT_LT(memo.cursorRect(end).bottom(), memo.viewport()->height());
+}
+
 class TForm1Test : public ::testing::Test {
 protected:
   template <typename Control = QWidget>
@@ -444,13 +454,7 @@ TEST_F(TForm1Test, AboutTextShowsWholeInTheMemo) {
   open();
   control("Panel3")->show();
   QApplication::processEvents();
-  // Each line fits the memo's width, and the last one is above its bottom edge.
-  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-    EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
-  }
-  QTextCursor end(memo->document());
-  end.movePosition(QTextCursor::End);
-  EXPECT_LT(memo->cursorRect(end).bottom(), memo->viewport()->height());
+  expectShownWhole(*memo);
 }
 
 TEST_F(TForm1Test, AboutPanelIsHiddenAtStartAndCoversEveryControlWhenShown) {
@@ -698,12 +702,7 @@ TEST_F(EnglishFormTest, AboutTextShowsWholeInTheMemo) {
   form_.show();
   control("Panel3")->show();
   QApplication::processEvents();
-  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-    EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
-  }
-  QTextCursor end(memo->document());
-  end.movePosition(QTextCursor::End);
-  EXPECT_LT(memo->cursorRect(end).bottom(), memo->viewport()->height());
+  expectShownWhole(*memo);
 }
 
 }  // namespace

@@ -39,25 +39,28 @@ std::string rle8Stream() {
 }
 
 void write(Picture picture, const std::filesystem::path& path) {
-  const auto varied = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 7 + y * 3) & 0xFFFFFF; };
+  const auto varied = [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x * 7 + y * 3) & 0xFFFFFF;
+  };
   switch (picture) {
-    case Picture::rgb24:
-      testing::writeBmpFile(path, {.width = kWidth, .height = kHeight, .depth = 24}, varied);
-      break;
+    case Picture::rgb24: testing::writeBmpFile(path, {.width = kWidth, .height = kHeight, .depth = 24}, varied); break;
     case Picture::palette8:
       testing::writeBmpFile(path, {.width = kWidth, .height = kHeight, .depth = 8, .palette = palette()},
                             [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + y) & 0xFF; });
       break;
     case Picture::rle8:
-      testing::writeFile(path, testing::bmpFile({.width = kWidth, .height = kHeight, .depth = 8,
-                                                 .compression = testing::kBmpRle8, .palette = palette()},
-                                                rle8Stream()));
+      testing::writeFile(
+          path,
+          testing::bmpFile(
+              {.width = kWidth, .height = kHeight, .depth = 8, .compression = testing::kBmpRle8, .palette = palette()},
+              rle8Stream()));
       break;
     case Picture::rgb24Huge:
       testing::writeBmpFile(path, {.width = 3 * kWidth, .height = 8000, .depth = 24}, varied);
       break;
     case Picture::palette8AtLimit: {
-      const std::string headers = testing::bmpFile({.width = 16384, .height = 16384, .depth = 8, .palette = palette()}, "");
+      const std::string headers =
+          testing::bmpFile({.width = 16384, .height = 16384, .depth = 8, .palette = palette()}, "");
       testing::writeFile(path, headers);
       std::filesystem::resize_file(path, headers.size() + std::uint64_t{16384} * 16384);
       break;

@@ -46,8 +46,8 @@ void writeSameBytesAtOnce(benchmark::State& state, PageKind kind) {
   const std::string newFile = dir.file(".copy.htm.new");
   for (auto _ : state) {
     const int fd = open(newFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        close(fd) != 0 || rename(newFile.c_str(), path.c_str()) != 0) {
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || close(fd) != 0 ||
+        rename(newFile.c_str(), path.c_str()) != 0) {
       state.SkipWithError("the single write failed");
       break;
     }

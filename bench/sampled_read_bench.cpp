@@ -24,9 +24,9 @@ namespace {
 constexpr std::int32_t kHuge = 1 << 28;
 
 std::string rle8(std::int32_t width, std::int32_t height, std::string stream) {
-  return testing::bmpFile({.width = width, .height = height, .depth = 8, .compression = testing::kBmpRle8,
-                           .palette = {0x102030, 0x405060}},
-                          stream);
+  return testing::bmpFile(
+      {.width = width, .height = height, .depth = 8, .compression = testing::kBmpRle8, .palette = {0x102030, 0x405060}},
+      stream);
 }
 
 // The four files, written once for every benchmark.
@@ -45,7 +45,8 @@ struct Files {
     }
     testing::writeFile(rle8Wide, rle8(kHuge, 1, runs));
 
-    const std::string headers = testing::bmpFile({.width = kHuge, .height = 1, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+    const std::string headers =
+        testing::bmpFile({.width = kHuge, .height = 1, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
     testing::writeFile(bit1Wide, headers);
     std::filesystem::resize_file(bit1Wide, headers.size() + kHuge / 8);
 

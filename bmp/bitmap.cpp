@@ -40,9 +40,9 @@ std::shared_ptr<Colour[]> newPixels(std::size_t count) {
   if (bytes < kHugePageBytes) {
     return std::shared_ptr<Colour[]>(new Colour[count]);
   }
-  auto* pixels = static_cast<Colour*>(::operator new(bytes, std::align_val_t{kHugePageBytes}));
-  std::shared_ptr<Colour[]> owned(
-      pixels, [](Colour* unused) { ::operator delete(unused, std::align_val_t{kHugePageBytes}); });
+  auto* pixels = static_cast<Colour*>(::operator new (bytes, std::align_val_t{kHugePageBytes}));
+  std::shared_ptr<Colour[]> owned(pixels,
+                                  [](Colour* unused) { ::operator delete (unused, std::align_val_t{kHugePageBytes}); });
 #ifdef MADV_HUGEPAGE
   // Whole huge pages only: the tail past the last one stays in small pages.
   static_cast<void>(madvise(pixels, bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE));

@@ -72,9 +72,9 @@ public:
     checkLimits(layout, limits);
     const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
     const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
-    const std::uint64_t dataBytes =
-        layout.runLengths() ? sum(product(product(width, height), 2), sum(product(height, 2), 2))
-                            : product(product(sum(product(width, layout.depth), 31) / 32, 4), height);
+    const std::uint64_t dataBytes = layout.runLengths()
+                                        ? sum(product(product(width, height), 2), sum(product(height, 2), 2))
+                                        : product(product(sum(product(width, layout.depth), 31) / 32, 4), height);
     return std::min(sum(layout.pixelOffset, dataBytes), sum(limits.pictureBytes, kLongestHeadBytes));
   }
 

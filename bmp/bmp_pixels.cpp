@@ -73,8 +73,7 @@ public:
 
   // The pixels xs of a row, out of a piece of it whose first byte holds pixel x0 (at its
   // top bits, for pixels smaller than a byte) and which holds every one of them.
-  void decodeColumns(const std::uint8_t* raw, std::int32_t x0, std::span<const std::int32_t> xs,
-                     Colour* out) const {
+  void decodeColumns(const std::uint8_t* raw, std::int32_t x0, std::span<const std::int32_t> xs, Colour* out) const {
     withColourAt(raw, [&](const auto& colourAt) {
       for (std::size_t i = 0; i < xs.size(); ++i) {
         out[i] = colourAt(static_cast<std::size_t>(xs[i] - x0));
@@ -88,7 +87,9 @@ private:
   template <typename Body>
   void withColourAt(const std::uint8_t* raw, const Body& body) const {
     const auto& palette = layout_.palette;
-    const auto masks = [&](std::uint32_t pixel) { return Colour::fromRgb(red_.of(pixel), green_.of(pixel), blue_.of(pixel)); };
+    const auto masks = [&](std::uint32_t pixel) {
+      return Colour::fromRgb(red_.of(pixel), green_.of(pixel), blue_.of(pixel));
+    };
     if (layout_.masked && layout_.depth == 16) {
       body([&](std::size_t x) { return masks(u16At(raw + 2 * x)); });
     } else if (layout_.masked) {

@@ -191,9 +191,9 @@ private:
       if (out_ == nullptr) {
         return;
       }
-      next_ = static_cast<std::size_t>(std::lower_bound(xs_.begin() + static_cast<std::ptrdiff_t>(next_), xs_.end(),
-                                                        static_cast<std::int32_t>(x)) -
-                                       xs_.begin());
+      next_ = static_cast<std::size_t>(
+          std::lower_bound(xs_.begin() + static_cast<std::ptrdiff_t>(next_), xs_.end(), static_cast<std::int32_t>(x)) -
+          xs_.begin());
     }
   }
 
@@ -269,9 +269,9 @@ private:
   RowSink& sink_;
   std::int32_t fileRow_ = 0;
   std::size_t x_ = 0;
-  Colour* out_ = nullptr;  // the current row's place, when it is wanted
-  std::size_t next_ = 0;          // in a listed row: the first wanted column from x_ on
-  std::int32_t wanted_ = -1;      // the sink's last answer
+  Colour* out_ = nullptr;     // the current row's place, when it is wanted
+  std::size_t next_ = 0;      // in a listed row: the first wanted column from x_ on
+  std::int32_t wanted_ = -1;  // the sink's last answer
 };
 
 }  // namespace

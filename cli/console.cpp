@@ -42,13 +42,9 @@ std::string failureWords(const FailureText& failure) {
 
 }  // namespace
 
-void Console::help() {
-  out_ << usage();
-}
+void Console::help() { out_ << usage(); }
 
-void Console::version() {
-  out_ << kProgram << " " << PIXTILE_VERSION << "\n";
-}
+void Console::version() { out_ << kProgram << " " << PIXTILE_VERSION << "\n"; }
 
 void Console::usageError(std::string_view what) {
   err_ << kProgram << ": " << what << "\n" << usageHint(kProgram) << "\n";

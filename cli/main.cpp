@@ -155,7 +155,6 @@ int main(int argc, char** argv) {
   pixtile::setLanguage(pixtile::languageOf(locale, true));
   pixtile::setAsciiOnly(pixtile::asciiOnlyOf(locale));
   pixtile::cli::Console console(std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
-  return pixtile::cli::catchAll(console, [&] {
-    return pixtile::cli::run(std::vector<std::string>(argv + 1, argv + argc), closed, console);
-  });
+  return pixtile::cli::catchAll(
+      console, [&] { return pixtile::cli::run(std::vector<std::string>(argv + 1, argv + argc), closed, console); });
 }

@@ -79,9 +79,7 @@ void refuseThePictureItself(const PageDestination& destination) {
 
 }  // namespace
 
-std::string pagePathFor(std::string_view sourcePath) {
-  return std::string(sourcePath) + ".htm";
-}
+std::string pagePathFor(std::string_view sourcePath) { return std::string(sourcePath) + ".htm"; }
 
 // The frame both pages share: one row of cells follows another, each cell carrying
 // its sample's colour code.
@@ -117,8 +115,6 @@ void writePage(PageKind kind, const Samples& samples, const PageOptions& options
   page->close();
 }
 
-void checkPageOptions(PageKind kind, const PageOptions& options) {
-  layoutOf(kind, options);
-}
+void checkPageOptions(PageKind kind, const PageOptions& options) { layoutOf(kind, options); }
 
 }  // namespace pixtile::conversion

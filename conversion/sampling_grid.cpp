@@ -48,7 +48,7 @@ std::string colourCode(Colour colour) {
   const std::uint8_t red = colour.red();
   const std::uint8_t green = colour.green();
   const std::uint8_t blue = colour.blue();
-  return {kDigits[red >> 4],   kDigits[red & 0xF],  kDigits[green >> 4],
+  return {kDigits[red >> 4],    kDigits[red & 0xF], kDigits[green >> 4],
           kDigits[green & 0xF], kDigits[blue >> 4], kDigits[blue & 0xF]};
 }
 

@@ -25,25 +25,25 @@ enum class BmpReason {
   cannotOpen,      // the system refused to open it (osError)
   notRegularFile,  // a folder, a FIFO, a device
   // streamReadErrorMessage: the file ends at endsAt, before expected
-  fileHeaderCut,     // inside the 14-byte file header
-  bitmapHeaderCut,   // inside the bitmap header or the word that gives its size
-  masksCut,          // inside the three colour masks
-  paletteCut,        // inside the palette
-  pixelDataPastEnd,  // before the pixel data even starts
-  rowsCut,           // before the last of the uncompressed rows
+  fileHeaderCut,      // inside the 14-byte file header
+  bitmapHeaderCut,    // inside the bitmap header or the word that gives its size
+  masksCut,           // inside the three colour masks
+  paletteCut,         // inside the palette
+  pixelDataPastEnd,   // before the pixel data even starts
+  rowsCut,            // before the last of the uncompressed rows
   rleStreamTooShort,  // before even the longest runs could cover the picture
   rleStreamCut,       // while the run-length stream was being decoded
   fileShrank,         // shorter than it was when it was opened
   readFailed,         // the system failed a read (osError)
   // invalidBitmapMessage
-  notBitmap,           // the first two bytes are not "BM"
-  headerSizeUnknown,   // the bitmap header is neither 12 nor 40 bytes long
+  notBitmap,          // the first two bytes are not "BM"
+  headerSizeUnknown,  // the bitmap header is neither 12 nor 40 bytes long
   planesNotOne,
   widthNotPositive,
   heightZero,
-  heightOutOfRange,    // -2^31, whose magnitude is no 32-bit size
-  compressionUnknown,  // none of uncompressed, RLE8, RLE4, bit fields
-  depthUnknown,        // none of 1, 4, 8, 16, 24, 32
+  heightOutOfRange,          // -2^31, whose magnitude is no 32-bit size
+  compressionUnknown,        // none of uncompressed, RLE8, RLE4, bit fields
+  depthUnknown,              // none of 1, 4, 8, 16, 24, 32
   depthUnfitForCompression,  // RLE8 that is not 8 bits, RLE4 not 4, bit fields not 16 or 32
   depthUnfitForCoreHeader,   // 16 or 32 bits in an OS/2 header
   rleTopDown,                // a run-length picture stored top to bottom
@@ -61,7 +61,7 @@ enum class BmpReason {
 
 // What the reader knew when it refused a file. Header words not read yet are zero.
 struct BmpFacts {
-  std::string path{};  // of a file that cannot be opened
+  std::string path{};             // of a file that cannot be opened
   std::uint32_t headerBytes = 0;  // the bitmap header's size as the file gives it
   std::int64_t width = 0;
   std::int64_t height = 0;  // negative for rows stored top to bottom
@@ -77,7 +77,7 @@ struct BmpFacts {
   // For a picture too large: the bytes it would need decoded, and the limit it passes.
   std::uint64_t neededBytes = 0;
   std::uint64_t limitBytes = 0;
-  int osError = 0;  // the system's error; EISDIR for a folder that was given as a file
+  int osError = 0;       // the system's error; EISDIR for a folder that was given as a file
   std::string folder{};  // the temporary folder, or the folder standard input is
 };
 

@@ -47,9 +47,7 @@ FailureText textOf(std::string_view message, std::string explanation = {}, std::
 IoError::IoError(int osError, IoStep step, std::string name)
     : Error(ioErrorMessage(osError), name), osError_(osError), step_(step), name_(std::move(name)) {}
 
-std::string IoError::explanation() const {
-  return ioErrorExplanation(osError_, step_, name_);
-}
+std::string IoError::explanation() const { return ioErrorExplanation(osError_, step_, name_); }
 
 FailureText failureText(std::exception_ptr failure) {
   if (!failure) {

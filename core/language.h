@@ -55,8 +55,6 @@ bool asciiOnly();
 void setAsciiOnly(bool asciiOnly);
 
 // A sign in an English text that ASCII lacks ("×"), and what stands for it in ASCII.
-inline std::string_view orAscii(std::string_view sign, std::string_view ascii) {
-  return asciiOnly() ? ascii : sign;
-}
+inline std::string_view orAscii(std::string_view sign, std::string_view ascii) { return asciiOnly() ? ascii : sign; }
 
 }  // namespace pixtile

@@ -32,10 +32,18 @@ struct OsErrorMapping {
 // not found", which only opening a file to read it gave; a picture that cannot be
 // opened has a message of its own (cannotOpenMessage).
 constexpr OsErrorMapping kOsErrorMappings[] = {
-    {ENOENT, kInvalidFileName},   {ENOTDIR, kInvalidFileName}, {ENAMETOOLONG, kInvalidFileName},
-    {EMFILE, kTooManyOpenFiles},  {ENFILE, kTooManyOpenFiles}, {EACCES, kAccessDenied},
-    {EPERM, kAccessDenied},       {EROFS, kAccessDenied},      {EISDIR, kAccessDenied},
-    {ETXTBSY, kAccessDenied},     {ENOSPC, kDiskFull},         {EDQUOT, kDiskFull},
+    {ENOENT, kInvalidFileName},
+    {ENOTDIR, kInvalidFileName},
+    {ENAMETOOLONG, kInvalidFileName},
+    {EMFILE, kTooManyOpenFiles},
+    {ENFILE, kTooManyOpenFiles},
+    {EACCES, kAccessDenied},
+    {EPERM, kAccessDenied},
+    {EROFS, kAccessDenied},
+    {EISDIR, kAccessDenied},
+    {ETXTBSY, kAccessDenied},
+    {ENOSPC, kDiskFull},
+    {EDQUOT, kDiskFull},
     // A file past the size limit (ulimit -f) is a disk that takes no more.
     {EFBIG, kDiskFull},
 };
@@ -73,7 +81,9 @@ std::string_view resave() {
 }
 
 // A text of the catalogue to be joined with others.
-std::string say(std::string_view japanese, std::string_view english) { return std::string(inLanguage(japanese, english)); }
+std::string say(std::string_view japanese, std::string_view english) {
+  return std::string(inLanguage(japanese, english));
+}
 
 std::string_view times() { return inLanguage(" × ", orAscii(" × ", " x ")); }
 
@@ -83,7 +93,8 @@ bool runLengths(const BmpFacts& facts) { return bmp_format::isRunLength(facts.co
 // where N is only the least the file needs.
 std::string cutInside(std::string_view part, const BmpFacts& facts, bool atLeast = false) {
   return "ファイルが" + std::string(part) + "の途中で切れています (" + (atLeast ? "少なくとも " : "") +
-         std::to_string(facts.expected) + " バイトのはずが " + std::to_string(facts.endsAt) + " バイトしかありません)。";
+         std::to_string(facts.expected) + " バイトのはずが " + std::to_string(facts.endsAt) +
+         " バイトしかありません)。";
 }
 
 // The same in English: "the file ends inside the palette (it needs N bytes but has only M)".
@@ -257,15 +268,17 @@ std::string notUtf8Message(std::string_view optionName) {
   return std::string(optionName) + std::string(inLanguage(" の文字が正しい UTF-8 ではありません", ": not valid UTF-8"));
 }
 
-std::string_view standardOutputClosedMessage() { return inLanguage("標準出力が閉じています", "standard output is closed"); }
+std::string_view standardOutputClosedMessage() {
+  return inLanguage("標準出力が閉じています", "standard output is closed");
+}
 
 std::string temporaryFolderMessage(int osError, std::string_view folder) {
   const std::string named = quotedName(folder);
   switch (osError) {
-    case ENOENT:
-      return say("一時フォルダー ", "temporary folder ") + named + say(" がありません", " does not exist");
+    case ENOENT: return say("一時フォルダー ", "temporary folder ") + named + say(" がありません", " does not exist");
     case ENOTDIR:
-      return say("一時フォルダー ", "temporary folder ") + named + say(" はフォルダーではありません", " is not a folder");
+      return say("一時フォルダー ", "temporary folder ") + named +
+             say(" はフォルダーではありません", " is not a folder");
     case EEXIST:
       return say("フォルダー ", "no free temporary file name in folder ") + named +
              say(" に空いている一時ファイル名がありません", "");
@@ -287,14 +300,10 @@ std::string notLoadedMessage(std::string_view path) {
 std::string bmpMessage(BmpReason reason, const BmpFacts& facts) {
   switch (reason) {
     case BmpReason::cannotOpen:
-    case BmpReason::notRegularFile:
-      return cannotOpenMessage(facts.path);
-    case BmpReason::spoolFailed:
-      return ioErrorMessage(facts.osError);
-    case BmpReason::temporaryFolderUnusable:
-      return temporaryFolderMessage(facts.osError, facts.folder);
-    case BmpReason::standardInputFolder:
-      return standardInputFolderMessage(facts.folder);
+    case BmpReason::notRegularFile: return cannotOpenMessage(facts.path);
+    case BmpReason::spoolFailed: return ioErrorMessage(facts.osError);
+    case BmpReason::temporaryFolderUnusable: return temporaryFolderMessage(facts.osError, facts.folder);
+    case BmpReason::standardInputFolder: return standardInputFolderMessage(facts.folder);
     case BmpReason::fileHeaderCut:
     case BmpReason::bitmapHeaderCut:
     case BmpReason::masksCut:
@@ -304,8 +313,7 @@ std::string bmpMessage(BmpReason reason, const BmpFacts& facts) {
     case BmpReason::rleStreamTooShort:
     case BmpReason::rleStreamCut:
     case BmpReason::fileShrank:
-    case BmpReason::readFailed:
-      return std::string(streamReadErrorMessage());
+    case BmpReason::readFailed: return std::string(streamReadErrorMessage());
     case BmpReason::rowTooWide:
     case BmpReason::pictureTooLarge:
       return pictureTooLargeMessage(facts.width, facts.height < 0 ? -facts.height : facts.height);
@@ -319,36 +327,28 @@ namespace {
 std::string japaneseExplanation(BmpReason reason, const BmpFacts& facts) {
   const BmpFacts& f = facts;
   switch (reason) {
-    case BmpReason::cannotOpen:
-      return cannotOpenBecause(f.osError);
+    case BmpReason::cannotOpen: return cannotOpenBecause(f.osError);
     case BmpReason::notRegularFile:
       return f.osError == EISDIR ? "フォルダーです。"
                                  : "通常のファイルではありません。標準入力から読むには FILE に - と書いてください。";
-    case BmpReason::fileHeaderCut:
-      return cutInside("ファイルヘッダー", f);
-    case BmpReason::bitmapHeaderCut:
-      return cutInside("ビットマップヘッダー", f);
-    case BmpReason::masksCut:
-      return cutInside("カラーマスク", f);
-    case BmpReason::paletteCut:
-      return cutInside("パレット", f);
+    case BmpReason::fileHeaderCut: return cutInside("ファイルヘッダー", f);
+    case BmpReason::bitmapHeaderCut: return cutInside("ビットマップヘッダー", f);
+    case BmpReason::masksCut: return cutInside("カラーマスク", f);
+    case BmpReason::paletteCut: return cutInside("パレット", f);
     case BmpReason::pixelDataPastEnd:
-      return "ファイルが画素データの前で切れています (画素データは " + std::to_string(f.pixelOffset) + " バイト目から、" +
-             (runLengths(f) ? "少なくとも " : "") + std::to_string(f.expected) + " バイトまでのはずが " +
-             std::to_string(f.endsAt) + " バイトしかありません)。";
-    case BmpReason::rowsCut:
-      return cutInside("画素データ", f);
+      return "ファイルが画素データの前で切れています (画素データは " + std::to_string(f.pixelOffset) +
+             " バイト目から、" + (runLengths(f) ? "少なくとも " : "") + std::to_string(f.expected) +
+             " バイトまでのはずが " + std::to_string(f.endsAt) + " バイトしかありません)。";
+    case BmpReason::rowsCut: return cutInside("画素データ", f);
     case BmpReason::rleStreamTooShort:
       return "RLE 圧縮データが " + std::to_string(f.width) + " × " + std::to_string(f.height) +
-             " ピクセルの絵には短すぎます (1 バイトで 128 ピクセルまでとして、少なくとも " + std::to_string(f.expected) +
-             " バイトのはずが " + std::to_string(f.endsAt) + " バイトしかありません)。";
-    case BmpReason::rleStreamCut:
-      return cutInside("RLE 圧縮データ", f, true);
+             " ピクセルの絵には短すぎます (1 バイトで 128 ピクセルまでとして、少なくとも " +
+             std::to_string(f.expected) + " バイトのはずが " + std::to_string(f.endsAt) + " バイトしかありません)。";
+    case BmpReason::rleStreamCut: return cutInside("RLE 圧縮データ", f, true);
     case BmpReason::fileShrank:
       return "読んでいる間にファイルが短くなりました (開いたときは " + std::to_string(f.expected) + " バイト、今は " +
              std::to_string(f.endsAt) + " バイトで終わっています)。";
-    case BmpReason::readFailed:
-      return "ファイルを読めませんでした (" + ioErrorMessage(f.osError) + ")。";
+    case BmpReason::readFailed: return "ファイルを読めませんでした (" + ioErrorMessage(f.osError) + ")。";
     case BmpReason::notBitmap:
       return "先頭の 2 バイトが \"BM\" ではないので、BMP ファイルではありません。ほかの形式の絵は BMP "
              "に変換してください (例: convert in.png BMP3:out.bmp)。";
@@ -361,12 +361,9 @@ std::string japaneseExplanation(BmpReason reason, const BmpFacts& facts) {
       return "ビットマップヘッダーが " + std::to_string(f.headerBytes) + " バイト (" + std::string(name) +
              ") です。読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" + std::string(resaveAs40ByteHeader());
     }
-    case BmpReason::planesNotOne:
-      return "プレーン数が " + std::to_string(f.planes) + " です (1 のはずです)。";
-    case BmpReason::widthNotPositive:
-      return "幅が " + std::to_string(f.width) + " ピクセルです (1 以上のはずです)。";
-    case BmpReason::heightZero:
-      return "高さが 0 ピクセルです。";
+    case BmpReason::planesNotOne: return "プレーン数が " + std::to_string(f.planes) + " です (1 のはずです)。";
+    case BmpReason::widthNotPositive: return "幅が " + std::to_string(f.width) + " ピクセルです (1 以上のはずです)。";
+    case BmpReason::heightZero: return "高さが 0 ピクセルです。";
     case BmpReason::heightOutOfRange:
       return "高さが " + std::to_string(f.height) + " です (-2147483647 から 2147483647 のはずです)。";
     case BmpReason::compressionUnknown: {
@@ -375,8 +372,8 @@ std::string japaneseExplanation(BmpReason reason, const BmpFacts& facts) {
              " は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。無圧縮で" + std::string(resave());
     }
     case BmpReason::depthUnknown:
-      return "色の深さ " + std::to_string(f.depth) +
-             " ビットは読めません (読めるのは 1、4、8、16、24、32 ビット)。" + std::string(resave());
+      return "色の深さ " + std::to_string(f.depth) + " ビットは読めません (読めるのは 1、4、8、16、24、32 ビット)。" +
+             std::string(resave());
     case BmpReason::depthUnfitForCompression:
       return std::string(compressionName(f.compression)) + " の絵が " + std::to_string(f.depth) + " ビットです (" +
              std::string(compressionName(f.compression)) + " は " + std::string(depthsOf(f.compression)) +
@@ -394,11 +391,11 @@ std::string japaneseExplanation(BmpReason reason, const BmpFacts& facts) {
       return "1 行の画素に " + std::to_string(f.neededBytes) + " バイト要り、上限の " + std::to_string(f.limitBytes) +
              " バイトを超えます。";
     case BmpReason::pictureTooLarge:
-      return "画素に " + std::to_string(f.neededBytes) + " バイト要り、ウィンドウが持てる " + std::to_string(f.limitBytes) +
-             " バイトを超えます。";
+      return "画素に " + std::to_string(f.neededBytes) + " バイト要り、ウィンドウが持てる " +
+             std::to_string(f.limitBytes) + " バイトを超えます。";
     case BmpReason::spoolFailed:
-      return "標準入力の絵を一時フォルダー " + quotedName(f.folder) + " に置けませんでした (" + std::strerror(f.osError) +
-             ")。";
+      return "標準入力の絵を一時フォルダー " + quotedName(f.folder) + " に置けませんでした (" +
+             std::strerror(f.osError) + ")。";
     case BmpReason::temporaryFolderUnusable:
       return "標準入力の絵は一時ファイルにして読みます (" + std::string(std::strerror(f.osError)) +
              ")。TMPDIR に書き込めるフォルダーを指定してください。";
@@ -412,52 +409,42 @@ std::string englishExplanation(BmpReason reason, const BmpFacts& facts) {
   const BmpFacts& f = facts;
   const auto number = [](auto value) { return std::to_string(value); };
   switch (reason) {
-    case BmpReason::cannotOpen:
-      return cannotOpenBecause(f.osError);
+    case BmpReason::cannotOpen: return cannotOpenBecause(f.osError);
     case BmpReason::notRegularFile:
       return f.osError == EISDIR ? "is a folder" : "not a regular file; to read standard input, give - as FILE";
-    case BmpReason::fileHeaderCut:
-      return endsInside("file header", f);
-    case BmpReason::bitmapHeaderCut:
-      return endsInside("bitmap header", f);
-    case BmpReason::masksCut:
-      return endsInside("colour masks", f);
-    case BmpReason::paletteCut:
-      return endsInside("palette", f);
+    case BmpReason::fileHeaderCut: return endsInside("file header", f);
+    case BmpReason::bitmapHeaderCut: return endsInside("bitmap header", f);
+    case BmpReason::masksCut: return endsInside("colour masks", f);
+    case BmpReason::paletteCut: return endsInside("palette", f);
     case BmpReason::pixelDataPastEnd:
       return "the file ends before its pixel data (which starts at byte " + number(f.pixelOffset) + " and needs " +
              (runLengths(f) ? "at least " : "") + number(f.expected) + " bytes, but the file has only " +
              number(f.endsAt) + ")";
-    case BmpReason::rowsCut:
-      return endsInside("pixel data", f);
+    case BmpReason::rowsCut: return endsInside("pixel data", f);
     case BmpReason::rleStreamTooShort:
       return "the RLE data is too short for a " + number(f.width) + std::string(times()) + number(f.height) +
              " picture (even at 128 pixels a byte it needs at least " + number(f.expected) + " bytes but has only " +
              number(f.endsAt) + ")";
-    case BmpReason::rleStreamCut:
-      return endsInside("RLE data", f, true);
+    case BmpReason::rleStreamCut: return endsInside("RLE data", f, true);
     case BmpReason::fileShrank:
       return "the file shrank while it was read (it had " + number(f.expected) + " bytes when opened, now it ends at " +
              number(f.endsAt) + ")";
-    case BmpReason::readFailed:
-      return "cannot read the file: " + ioErrorMessage(f.osError);
+    case BmpReason::readFailed: return "cannot read the file: " + ioErrorMessage(f.osError);
     case BmpReason::notBitmap:
       return "not a BMP file (it does not start with \"BM\"); convert other pictures to BMP first (e.g. convert "
              "in.png BMP3:out.bmp)";
     case BmpReason::headerSizeUnknown: {
       const std::string_view name = newerHeaderName(f.headerBytes);
       if (name.empty()) {
-        return "the bitmap header is " + number(f.headerBytes) + " bytes long; only 12- and 40-byte headers can be read";
+        return "the bitmap header is " + number(f.headerBytes) +
+               " bytes long; only 12- and 40-byte headers can be read";
       }
       return "the bitmap header is " + number(f.headerBytes) + " bytes long (" + std::string(name) +
              "); only 12- and 40-byte headers can be read, so " + std::string(resaveAs40ByteHeader());
     }
-    case BmpReason::planesNotOne:
-      return "the picture has " + number(f.planes) + " planes (it must have 1)";
-    case BmpReason::widthNotPositive:
-      return "the width is " + number(f.width) + " pixels (it must be at least 1)";
-    case BmpReason::heightZero:
-      return "the height is 0 pixels";
+    case BmpReason::planesNotOne: return "the picture has " + number(f.planes) + " planes (it must have 1)";
+    case BmpReason::widthNotPositive: return "the width is " + number(f.width) + " pixels (it must be at least 1)";
+    case BmpReason::heightZero: return "the height is 0 pixels";
     case BmpReason::heightOutOfRange:
       return "the height is " + number(f.height) + " (it must be from -2147483647 to 2147483647)";
     case BmpReason::compressionUnknown: {
@@ -479,8 +466,8 @@ std::string englishExplanation(BmpReason reason, const BmpFacts& facts) {
       return "the RLE picture is stored top to bottom (height " + number(f.height) +
              "); RLE pictures are stored bottom to top only";
     case BmpReason::pixelDataInsideHeaders:
-      return "the pixel data (at byte " + number(f.pixelOffset) + ") overlaps the headers and palette (which end at byte " +
-             number(f.headersEnd) + ")";
+      return "the pixel data (at byte " + number(f.pixelOffset) +
+             ") overlaps the headers and palette (which end at byte " + number(f.headersEnd) + ")";
     case BmpReason::rowTooWide:
       return "one row of pixels needs " + number(f.neededBytes) + " bytes, more than the limit of " +
              number(f.limitBytes);
@@ -494,7 +481,8 @@ std::string englishExplanation(BmpReason reason, const BmpFacts& facts) {
       return temporaryFolderMessage(f.osError, f.folder) + " (" + std::strerror(f.osError) +
              "), where a picture on standard input is kept to be read; set TMPDIR to a folder you may write in";
     case BmpReason::standardInputFolder:
-      return standardInputFolderMessage(f.folder) + "; a FILE of - reads a picture from standard input: redirect a "
+      return standardInputFolderMessage(f.folder) +
+             "; a FILE of - reads a picture from standard input: redirect a "
              "picture file to it with <";
   }
   return {};
@@ -553,11 +541,21 @@ std::string helpText(const HelpDefaults& defaults) {
            "\n"
            "  --table             テーブルで表示する (セルの背景色で描く)\n"
            "  --text              テキストで表示する (文字の色で描く、既定)\n"
-           "  --bgcolor TEXT      BGCOLOR (既定: " + bgColor + ")\n"
-           "  --cellspacing TEXT  CELLSPACING、テーブルのみ (既定: " + cellSpacing + ")\n"
-           "  --size TEXT         TD HEIGHT/WIDTH、テーブルのみ (既定: " + cellSize + ")\n"
-           "  --font-size TEXT    FONT SIZE、テキストのみ (既定: " + fontSize + ")\n"
-           "  --char TEXT         CHAR、テキストのみ (既定: " + character + ")\n"
+           "  --bgcolor TEXT      BGCOLOR (既定: " +
+           bgColor +
+           ")\n"
+           "  --cellspacing TEXT  CELLSPACING、テーブルのみ (既定: " +
+           cellSpacing +
+           ")\n"
+           "  --size TEXT         TD HEIGHT/WIDTH、テーブルのみ (既定: " +
+           cellSize +
+           ")\n"
+           "  --font-size TEXT    FONT SIZE、テキストのみ (既定: " +
+           fontSize +
+           ")\n"
+           "  --char TEXT         CHAR、テキストのみ (既定: " +
+           character +
+           ")\n"
            "  -o, --output FILE   ページを FILE に書く (\"-\" なら標準出力)。\n"
            "                      変換する FILE が一つのときだけ使える\n"
            "  -h, --help          この説明を表示する\n"
@@ -581,11 +579,21 @@ std::string helpText(const HelpDefaults& defaults) {
          "\n"
          "  --table             show as a table (cells in the picture's colours)\n"
          "  --text              show as text (characters in its colours; the default)\n"
-         "  --bgcolor TEXT      BGCOLOR (default: " + bgColor + ")\n"
-         "  --cellspacing TEXT  CELLSPACING, table only (default: " + cellSpacing + ")\n"
-         "  --size TEXT         TD HEIGHT/WIDTH, table only (default: " + cellSize + ")\n"
-         "  --font-size TEXT    FONT SIZE, text only (default: " + fontSize + ")\n"
-         "  --char TEXT         CHAR, text only (default: " + shownCharacter + ")\n"
+         "  --bgcolor TEXT      BGCOLOR (default: " +
+         bgColor +
+         ")\n"
+         "  --cellspacing TEXT  CELLSPACING, table only (default: " +
+         cellSpacing +
+         ")\n"
+         "  --size TEXT         TD HEIGHT/WIDTH, table only (default: " +
+         cellSize +
+         ")\n"
+         "  --font-size TEXT    FONT SIZE, text only (default: " +
+         fontSize +
+         ")\n"
+         "  --char TEXT         CHAR, text only (default: " +
+         shownCharacter +
+         ")\n"
          "  -o, --output FILE   write the page to FILE (\"-\" for standard output);\n"
          "                      only with one FILE to convert\n"
          "  -h, --help          display this help and exit\n"
@@ -632,7 +640,8 @@ constexpr std::string_view kJapaneseAbout =
     "簡単なソフトですが、ご質問などがありま\n"
     "したら作者までメールでお寄せください。\n"
     "\n"
-    "Pixtile ver." PIXTILE_VERSION "\n"
+    "Pixtile ver." PIXTILE_VERSION
+    "\n"
     "Pixtile 開発チーム";
 
 constexpr std::string_view kEnglishAbout =
@@ -659,7 +668,8 @@ constexpr std::string_view kEnglishAbout =
     "It is a simple tool; any questions are\n"
     "welcome by mail to its makers.\n"
     "\n"
-    "Pixtile ver." PIXTILE_VERSION "\n"
+    "Pixtile ver." PIXTILE_VERSION
+    "\n"
     "The Pixtile developers";
 
 // The menu's texts are the same in both languages, and so are the option labels: they

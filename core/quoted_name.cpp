@@ -81,12 +81,20 @@ bool special(char c, std::size_t at) {
     return false;
   }
   switch (c) {
-    case '%': case '+': case ',': case '-': case '.': case '/': case '@': case '_': case ']': case '{': case '}':
-      return false;
-    case '~': case '#':
-      return at == 0;  // a home folder, a comment, only at the start of a word
-    default:
-      return true;
+    case '%':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case '@':
+    case '_':
+    case ']':
+    case '{':
+    case '}': return false;
+    case '~':
+    case '#': return at == 0;  // a home folder, a comment, only at the start of a word
+    default: return true;
   }
 }
 

@@ -90,7 +90,6 @@ int takeTemporaryName(const std::string& page, std::string_view tag, const std::
   }
 }
 
-
 // The folder as a message names it and as open() takes it.
 std::string folderName(const std::string& path) {
   std::string folder = folderOf(path);
@@ -103,9 +102,7 @@ std::string folderName(const std::string& path) {
   return folder;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The process's standard output or error when seen is the file it writes to; -1 when
 // it is neither.
@@ -309,9 +306,7 @@ TextFileWriter::TextFileWriter(Descriptor descriptor) : fd_(descriptor.fd), stre
   folder_ = standardOutputName();
 }
 
-TextFileWriter::~TextFileWriter() {
-  giveUp();
-}
+TextFileWriter::~TextFileWriter() { giveUp(); }
 
 // The stream is opened as it is, neither created nor truncated. A descriptor of the
 // process's own (standard output or error, named as /dev/stdout or /dev/fd/2) is
@@ -577,9 +572,7 @@ void TextFileWriter::close() {
   putInPlace();
 }
 
-void TextFileWriter::failWritesPastTheSizeLimit() noexcept {
-  std::signal(SIGXFSZ, SIG_IGN);
-}
+void TextFileWriter::failWritesPastTheSizeLimit() noexcept { std::signal(SIGXFSZ, SIG_IGN); }
 
 void TextFileWriter::removeUnfinishedFiles() noexcept {
   for (auto& entry : unfinishedFiles) {

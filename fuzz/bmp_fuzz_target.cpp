@@ -19,8 +19,7 @@ namespace {
 const std::string& inputPath(const std::uint8_t* data, std::size_t size) {
   static const int fd = memfd_create("bmp-fuzz-input", MFD_CLOEXEC);
   static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  if (fd < 0 || ftruncate(fd, 0) != 0 ||
-      (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
+  if (fd < 0 || ftruncate(fd, 0) != 0 || (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
     std::perror("cannot write the input to a memory file");
     std::abort();
   }

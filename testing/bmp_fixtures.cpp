@@ -24,8 +24,8 @@ std::string bytes(std::initializer_list<unsigned char> values) { return std::str
 BmpFixture uncompressed(std::string name, BmpFormat format, std::vector<std::uint32_t> stored,
                         std::vector<std::uint32_t> pixels) {
   const std::int32_t height = format.height < 0 ? -format.height : format.height;
-  return {std::move(name), bmpFile(format, bmpRows(format, pixelList(format.width, std::move(stored)))),
-          format.width, height, std::move(pixels)};
+  return {std::move(name), bmpFile(format, bmpRows(format, pixelList(format.width, std::move(stored)))), format.width,
+          height, std::move(pixels)};
 }
 
 BmpFixture compressed(std::string name, const BmpFormat& format, const std::string& stream,
@@ -41,24 +41,26 @@ std::vector<BmpFixture> makeFixtures() {
   // Written out byte by byte, so that the order of the header words and of a palette
   // entry's blue, green and red does not rest on the builder.
   all.push_back({"handmade_8bit",
-                 bytes({'B',  'M',  66,   0,    0,    0,    0,    0, 0,    0, 62, 0, 0, 0,     // file header
-                        40,   0,    0,    0,    2,    0,    0,    0, 1,    0, 0,  0, 1, 0, 8, 0,  // size, 2 x 1
-                        0,    0,    0,    0,    4,    0,    0,    0, 0,    0, 0,  0, 0, 0, 0, 0,  //
-                        2,    0,    0,    0,    0,    0,    0,    0,                            // two colours
-                        0x10, 0x20, 0x30, 0,    0xFF, 0,    0,    0,                            // palette
-                        1,    0,    0,    0}),                                                  // one row
+                 bytes({'B',  'M',  66,   0, 0,    0, 0, 0, 0, 0, 62, 0, 0, 0,        // file header
+                        40,   0,    0,    0, 2,    0, 0, 0, 1, 0, 0,  0, 1, 0, 8, 0,  // size, 2 x 1
+                        0,    0,    0,    0, 4,    0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0,  //
+                        2,    0,    0,    0, 0,    0, 0, 0,                           // two colours
+                        0x10, 0x20, 0x30, 0, 0xFF, 0, 0, 0,                           // palette
+                        1,    0,    0,    0}),                                        // one row
                  2,
                  1,
                  {0xFF0000, 0x102030}});
 
-  all.push_back(uncompressed("palette1_full_odd_width", {.width = 9, .height = 2, .depth = 1, .palette = tones(2), .colourCount = 0},
+  all.push_back(uncompressed("palette1_full_odd_width",
+                             {.width = 9, .height = 2, .depth = 1, .palette = tones(2), .colourCount = 0},
                              {1, 0, 1, 1, 0, 0, 1, 0, 1,  //
                               0, 1, 0, 0, 1, 1, 0, 1, 0},
                              {t(1), t(0), t(1), t(1), t(0), t(0), t(1), t(0), t(1),  //
                               t(0), t(1), t(0), t(0), t(1), t(1), t(0), t(1), t(0)}));
-  all.push_back(uncompressed("palette1_short", {.width = 3, .height = 1, .depth = 1, .palette = tones(1)},
-                             {0, 1, 0}, {t(0), 0, t(0)}));
-  all.push_back(uncompressed("palette4_full_odd_width", {.width = 5, .height = 2, .depth = 4, .palette = tones(16), .colourCount = 0},
+  all.push_back(uncompressed("palette1_short", {.width = 3, .height = 1, .depth = 1, .palette = tones(1)}, {0, 1, 0},
+                             {t(0), 0, t(0)}));
+  all.push_back(uncompressed("palette4_full_odd_width",
+                             {.width = 5, .height = 2, .depth = 4, .palette = tones(16), .colourCount = 0},
                              {0, 15, 7, 8, 1,  //
                               14, 2, 13, 3, 12},
                              {t(0), t(15), t(7), t(8), t(1),  //
@@ -68,7 +70,8 @@ std::vector<BmpFixture> makeFixtures() {
                               3, 15, 1},
                              {t(0), t(1), t(2),  //
                               0, 0, t(1)}));
-  all.push_back(uncompressed("palette8_full", {.width = 3, .height = 2, .depth = 8, .palette = tones(256), .colourCount = 0},
+  all.push_back(uncompressed("palette8_full",
+                             {.width = 3, .height = 2, .depth = 8, .palette = tones(256), .colourCount = 0},
                              {0, 255, 128,  //
                               1, 254, 127},
                              {t(0), t(255), t(128),  //
@@ -76,8 +79,9 @@ std::vector<BmpFixture> makeFixtures() {
   all.push_back(uncompressed("palette8_short", {.width = 5, .height = 1, .depth = 8, .palette = tones(2)},
                              {0, 1, 2, 255, 1}, {t(0), t(1), 0, 0, t(1)}));
   // A count past 256 names more entries than an index can reach: 256 are read.
-  all.push_back(uncompressed("palette8_count_past_256", {.width = 2, .height = 1, .depth = 8, .palette = tones(256), .colourCount = 300},
-                             {255, 0}, {t(255), t(0)}));
+  all.push_back(uncompressed("palette8_count_past_256",
+                             {.width = 2, .height = 1, .depth = 8, .palette = tones(256), .colourCount = 300}, {255, 0},
+                             {t(255), t(0)}));
 
   // 5-5-5 with the top bit unused; 5-bit values widen by repeating their top bits.
   all.push_back(uncompressed("rgb16_555", {.width = 3, .height = 3, .depth = 16},
@@ -87,14 +91,20 @@ std::vector<BmpFixture> makeFixtures() {
                              {0xFFFFFF, 0x000000, 0x080000,  //
                               0x0000FF, 0x00FF00, 0xFF0000,  //
                               0x848484, 0x424242, 0xADADAD}));
-  all.push_back(uncompressed("bitfields16_565", {.width = 3, .height = 1, .depth = 16, .compression = kBmpBitfields, .masks = {0xF800, 0x07E0, 0x001F}},
-                             {0xFFFF, 0x0020, 0xF800}, {0xFFFFFF, 0x000400, 0x0000FF}));
+  all.push_back(uncompressed(
+      "bitfields16_565",
+      {.width = 3, .height = 1, .depth = 16, .compression = kBmpBitfields, .masks = {0xF800, 0x07E0, 0x001F}},
+      {0xFFFF, 0x0020, 0xF800}, {0xFFFFFF, 0x000400, 0x0000FF}));
   // Each component reads its own mask, overlapping or not; an empty mask gives 0.
-  all.push_back(uncompressed("bitfields16_overlapping_and_empty", {.width = 2, .height = 1, .depth = 16, .compression = kBmpBitfields, .masks = {0xFF00, 0x0FF0, 0}},
-                             {0xABCD, 0x1234}, {0x00BCAB, 0x002312}));
+  all.push_back(
+      uncompressed("bitfields16_overlapping_and_empty",
+                   {.width = 2, .height = 1, .depth = 16, .compression = kBmpBitfields, .masks = {0xFF00, 0x0FF0, 0}},
+                   {0xABCD, 0x1234}, {0x00BCAB, 0x002312}));
   // One-bit components widen to 0 or 255; a 14-bit one keeps its top 8 bits.
-  all.push_back(uncompressed("bitfields16_narrow_and_wide", {.width = 3, .height = 1, .depth = 16, .compression = kBmpBitfields, .masks = {0x8000, 0x0001, 0x7FFE}},
-                             {0x8001, 0x7FFE, 0x4000}, {0x00FFFF, 0xFF0000, 0x800000}));
+  all.push_back(uncompressed(
+      "bitfields16_narrow_and_wide",
+      {.width = 3, .height = 1, .depth = 16, .compression = kBmpBitfields, .masks = {0x8000, 0x0001, 0x7FFE}},
+      {0x8001, 0x7FFE, 0x4000}, {0x00FFFF, 0xFF0000, 0x800000}));
 
   all.push_back(uncompressed("rgb24_bottom_up_odd_width", {.width = 3, .height = 2, .depth = 24},
                              {0x123456, 0xFF0000, 0x00FF00,  //
@@ -112,26 +122,39 @@ std::vector<BmpFixture> makeFixtures() {
                               0xFF0000FF, 0x0000FF00},
                              {0x563412, 0x0000FF,  //
                               0xFF0000, 0x00FF00}));
-  all.push_back(uncompressed("bitfields32_rgbx", {.width = 2, .height = 1, .depth = 32, .compression = kBmpBitfields, .masks = {0xFF000000, 0x00FF0000, 0x0000FF00}},
+  all.push_back(uncompressed("bitfields32_rgbx",
+                             {.width = 2,
+                              .height = 1,
+                              .depth = 32,
+                              .compression = kBmpBitfields,
+                              .masks = {0xFF000000, 0x00FF0000, 0x0000FF00}},
                              {0x11223344, 0xFF0000FF}, {0x332211, 0x0000FF}));
   // 10-bit components keep their top 8 bits; bits outside every mask are ignored.
-  all.push_back(uncompressed("bitfields32_10bit_top_down", {.width = 2, .height = -2, .depth = 32, .compression = kBmpBitfields, .masks = {0x3FF00000, 0x000FFC00, 0x000003FF}},
+  all.push_back(uncompressed("bitfields32_10bit_top_down",
+                             {.width = 2,
+                              .height = -2,
+                              .depth = 32,
+                              .compression = kBmpBitfields,
+                              .masks = {0x3FF00000, 0x000FFC00, 0x000003FF}},
                              {0x3FF00000, 0x00000200,  //
                               0xC0000000, 0x000FFC00},
                              {0x0000FF, 0x800000,  //
                               0x000000, 0x00FF00}));
 
-  all.push_back(uncompressed("core1_odd_width", {.width = 9, .height = 2, .depth = 1, .header = BmpHeader::core, .palette = tones(2)},
+  all.push_back(uncompressed("core1_odd_width",
+                             {.width = 9, .height = 2, .depth = 1, .header = BmpHeader::core, .palette = tones(2)},
                              {1, 1, 0, 0, 1, 0, 1, 0, 0,  //
                               0, 0, 1, 1, 0, 1, 0, 1, 1},
                              {t(1), t(1), t(0), t(0), t(1), t(0), t(1), t(0), t(0),  //
                               t(0), t(0), t(1), t(1), t(0), t(1), t(0), t(1), t(1)}));
-  all.push_back(uncompressed("core4", {.width = 3, .height = 2, .depth = 4, .header = BmpHeader::core, .palette = tones(16)},
+  all.push_back(uncompressed("core4",
+                             {.width = 3, .height = 2, .depth = 4, .header = BmpHeader::core, .palette = tones(16)},
                              {15, 0, 9,  //
                               4, 5, 6},
                              {t(15), t(0), t(9),  //
                               t(4), t(5), t(6)}));
-  all.push_back(uncompressed("core8", {.width = 2, .height = 2, .depth = 8, .header = BmpHeader::core, .palette = tones(256)},
+  all.push_back(uncompressed("core8",
+                             {.width = 2, .height = 2, .depth = 8, .header = BmpHeader::core, .palette = tones(256)},
                              {200, 3,  //
                               0, 255},
                              {t(200), t(3),  //
@@ -148,22 +171,23 @@ std::vector<BmpFixture> makeFixtures() {
   // RLE8: runs, absolute stretches (an odd one padded), runs and stretches that go past
   // the end of their row, an end of line, an end of picture.
   const BmpFormat rle8{.width = 5, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = tones(8)};
-  all.push_back(compressed("rle8_runs_and_absolute", rle8,
-                           bytes({2, 1, 0, 3, 2, 3, 4, 0, 0, 0,  // bottom row
-                                  7, 5, 0, 0,                    // middle row
-                                  0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1}),
+  all.push_back(compressed("rle8_runs_and_absolute", rle8, bytes({2, 1, 0, 3, 2, 3, 4, 0, 0, 0,  // bottom row
+                                                                  7, 5, 0, 0,                    // middle row
+                                                                  0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 0, 1}),
                            {t(1), t(2), t(3), t(4), t(5),  //
                             t(5), t(5), t(5), t(5), t(5),  //
                             t(1), t(1), t(2), t(3), t(4)}));
   // Jumps within a row and on to a later one; skipped pixels get palette entry 0.
-  all.push_back(compressed("rle8_jumps", {.width = 4, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = tones(4)},
+  all.push_back(compressed("rle8_jumps",
+                           {.width = 4, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = tones(4)},
                            bytes({1, 1, 0, 2, 2, 1,  // bottom row, then 2 right and 1 up
                                   1, 2, 0, 0,        // middle row
                                   2, 3, 0, 2, 1, 0, 1, 1, 0, 1}),
                            {t(3), t(3), t(0), t(1),  //
                             t(0), t(0), t(0), t(2),  //
                             t(1), t(0), t(0), t(0)}));
-  all.push_back(compressed("rle8_early_ends", {.width = 3, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = tones(3)},
+  all.push_back(compressed("rle8_early_ends",
+                           {.width = 3, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = tones(3)},
                            bytes({1, 1, 0, 0,  // bottom row ends early
                                   2, 2, 0, 1}),
                            {t(0), t(0), t(0),  //
@@ -171,29 +195,34 @@ std::vector<BmpFixture> makeFixtures() {
                             t(1), t(0), t(0)}));
   // A full last row completes the picture without an end marker; an index past the
   // palette gives black.
-  all.push_back(compressed("rle8_no_end_marker", {.width = 2, .height = 2, .depth = 8, .compression = kBmpRle8, .palette = tones(3)},
+  all.push_back(compressed("rle8_no_end_marker",
+                           {.width = 2, .height = 2, .depth = 8, .compression = kBmpRle8, .palette = tones(3)},
                            bytes({2, 1, 0, 0, 1, 2, 1, 3}),
                            {t(2), 0,  //
                             t(1), t(1)}));
-  all.push_back(compressed("rle8_jump_past_the_end", {.width = 2, .height = 2, .depth = 8, .compression = kBmpRle8, .palette = tones(2)},
+  all.push_back(compressed("rle8_jump_past_the_end",
+                           {.width = 2, .height = 2, .depth = 8, .compression = kBmpRle8, .palette = tones(2)},
                            bytes({1, 1, 0, 2, 0, 5}),
                            {t(0), t(0),  //
                             t(1), t(0)}));
 
   // An end marker at once: every pixel is palette entry 0. Two bytes of stream are
   // enough for 256 pixels, the most the reader lets them stand for.
-  all.push_back(compressed("rle8_end_marker_at_once", {.width = 256, .height = 1, .depth = 8, .compression = kBmpRle8, .palette = tones(1)},
+  all.push_back(compressed("rle8_end_marker_at_once",
+                           {.width = 256, .height = 1, .depth = 8, .compression = kBmpRle8, .palette = tones(1)},
                            bytes({0, 1}), std::vector<std::uint32_t>(256, t(0))));
 
   // RLE4: runs alternate their two nibbles; absolute stretches hold two pixels a byte.
-  all.push_back(compressed("rle4_runs_and_absolute", {.width = 5, .height = 3, .depth = 4, .compression = kBmpRle4, .palette = tones(16)},
-                           bytes({0, 3, 0x12, 0x30, 2, 0x45, 0, 0,  // 3 pixels in 2 bytes, no padding
-                                  0, 5, 0x34, 0x56, 0x70, 0, 0, 0,  // 5 pixels in 3 bytes, padded
-                                  3, 0xAB, 0, 4, 0xCD, 0xEF, 0, 0, 0, 1}),
+  all.push_back(compressed("rle4_runs_and_absolute",
+                           {.width = 5, .height = 3, .depth = 4, .compression = kBmpRle4, .palette = tones(16)},
+                           bytes({0, 3,    0x12, 0x30, 2,    0x45, 0, 0,  // 3 pixels in 2 bytes, no padding
+                                  0, 5,    0x34, 0x56, 0x70, 0,    0, 0,  // 5 pixels in 3 bytes, padded
+                                  3, 0xAB, 0,    4,    0xCD, 0xEF, 0, 0, 0, 1}),
                            {t(10), t(11), t(10), t(12), t(13),  //
                             t(3), t(4), t(5), t(6), t(7),       //
                             t(1), t(2), t(3), t(4), t(5)}));
-  all.push_back(compressed("rle4_jumps_and_early_ends", {.width = 4, .height = 3, .depth = 4, .compression = kBmpRle4, .palette = tones(4)},
+  all.push_back(compressed("rle4_jumps_and_early_ends",
+                           {.width = 4, .height = 3, .depth = 4, .compression = kBmpRle4, .palette = tones(4)},
                            bytes({2, 0x12, 0, 2, 1, 1,  // bottom row, then 1 right and 1 up
                                   1, 0x30, 0, 0,        // middle row
                                   1, 0xF1, 0, 1}),

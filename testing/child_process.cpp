@@ -114,9 +114,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
   }
 }
 
-ChildProcess::~ChildProcess() {
-  terminate();
-}
+ChildProcess::~ChildProcess() { terminate(); }
 
 void ChildProcess::terminate() {
   if (running()) {
@@ -167,7 +165,8 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argv, s
   std::string output;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd readable{fds[0], POLLIN, 0};
     if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
       break;

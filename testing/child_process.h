@@ -14,7 +14,7 @@
 namespace pixtile::testing {
 
 struct ChildOptions {
-  std::filesystem::path folder;                 // empty: the test's own
+  std::filesystem::path folder;                  // empty: the test's own
   std::map<std::string, std::string> variables;  // added to the test's environment
   // Where standard output and standard error go: a descriptor of the test's, or -1
   // for /dev/null.

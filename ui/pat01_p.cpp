@@ -77,8 +77,8 @@ Control* place(QWidget* parent, const char* name, int left, int top, int width, 
   return control;
 }
 
-TLabel* placeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
-                   const QString& text, int pixelSize) {
+TLabel* placeLabel(QWidget* parent, const char* name, int left, int top, int width, int height, const QString& text,
+                   int pixelSize) {
   auto* label = place<TLabel>(parent, name, left, top, width, height);
   label->setTextFormat(Qt::PlainText);
   // The text starts at the label's top-left corner, however tall the label is.
@@ -170,10 +170,10 @@ void TForm1::createControls(QWidget* client) {
   RadioButton1->setText(text("RadioButton1"));
   setPixelSize(RadioButton1, kOptionFontSize);
   Label1 = placeLabel(client, "Label1", 24, 192, 70, 11, text("Label1"), kOptionFontSize);
-  ComboBox2 = placeOptionBox(client, "ComboBox2", 104, 184, 33, 19,
-                             {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                              QStringLiteral("4")},
-                             QStringLiteral("2"));
+  ComboBox2 = placeOptionBox(
+      client, "ComboBox2", 104, 184, 33, 19,
+      {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+      QStringLiteral("2"));
   Label2 = placeLabel(client, "Label2", 24, 208, 89, 11, text("Label2"), kOptionFontSize);
   ComboBox3 = placeOptionBox(client, "ComboBox3", 120, 208, 33, 19,
                              {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
@@ -245,9 +245,8 @@ void TForm1::createMenus() {
 void TForm1::setUpTabOrder() {
   // Labels, the bevel, the panels and the image never take the focus: they keep Qt's
   // NoFocus. The rest follow one another in this order.
-  QWidget* const order[] = {FileListBox1, DirectoryListBox1, DriveComboBox1, RadioButton1,
-                            RadioButton2, Button1,           ComboBox1,      ComboBox2,
-                            ComboBox3,    ComboBox4,         Edit1,          Memo1};
+  QWidget* const order[] = {FileListBox1, DirectoryListBox1, DriveComboBox1, RadioButton1, RadioButton2, Button1,
+                            ComboBox1,    ComboBox2,         ComboBox3,      ComboBox4,    Edit1,        Memo1};
   for (std::size_t i = 1; i < std::size(order); ++i) {
     QWidget::setTabOrder(order[i - 1], order[i]);
   }
@@ -270,9 +269,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool TForm1::focusNextPrevChild(bool next) {
-  return Panel3->isVisible() || QMainWindow::focusNextPrevChild(next);
-}
+bool TForm1::focusNextPrevChild(bool next) { return Panel3->isVisible() || QMainWindow::focusNextPrevChild(next); }
 
 void TForm1::showAbout() {
   // Shown again while it shows, it keeps the control it came from.
@@ -307,13 +304,9 @@ void TForm1::FormCreate() {
   preview(*SourceBitmap);
 }
 
-void TForm1::FormClose() {
-  SourceBitmap.reset();
-}
+void TForm1::FormClose() { SourceBitmap.reset(); }
 
-void TForm1::DriveComboBox1Change() {
-  DirectoryListBox1->setDrive(DriveComboBox1->drive());
-}
+void TForm1::DriveComboBox1Change() { DirectoryListBox1->setDrive(DriveComboBox1->drive()); }
 
 // The new folder's list has nothing selected.
 void TForm1::DirectoryListBox1Change() {
@@ -335,8 +328,8 @@ void TForm1::FileListBox1Click() {
   const conversion::Fit fit = conversion::fitFor(picture.width(), picture.height());
   preview(picture);
   *SourceBitmap = std::move(picture);
-  Panel2->setGeometry((Panel1->width() - fit.frameWidth) / 2, (Panel1->height() - fit.frameHeight) / 2,
-                      fit.frameWidth, fit.frameHeight);
+  Panel2->setGeometry((Panel1->width() - fit.frameWidth) / 2, (Panel1->height() - fit.frameHeight) / 2, fit.frameWidth,
+                      fit.frameHeight);
   loaded_ = {.heldFile = std::move(path), .selectedIsHeld = true};
 }
 
@@ -350,29 +343,17 @@ void TForm1::Button1Click() {
   }
 }
 
-void TForm1::Exit1Click() {
-  close();
-}
+void TForm1::Exit1Click() { close(); }
 
-void TForm1::About1Click() {
-  showAbout();
-}
+void TForm1::About1Click() { showAbout(); }
 
-void TForm1::Panel3Click() {
-  hideAbout();
-}
+void TForm1::Panel3Click() { hideAbout(); }
 
-void TForm1::Label6Click() {
-  hideAbout();
-}
+void TForm1::Label6Click() { hideAbout(); }
 
-void TForm1::ToTable() {
-  writePage(conversion::PageKind::table);
-}
+void TForm1::ToTable() { writePage(conversion::PageKind::table); }
 
-void TForm1::ToText() {
-  writePage(conversion::PageKind::text);
-}
+void TForm1::ToText() { writePage(conversion::PageKind::text); }
 
 // The page is made from the held picture, under the name of the file it came from.
 // With nothing selected nothing is written. A selected file that has not loaded is
@@ -388,8 +369,9 @@ void TForm1::writePage(conversion::PageKind kind) {
   }
   // The page beside its picture: a link at its name is replaced, never followed, and
   // the picture itself (a page name that leads to it) is refused.
-  conversion::writePage(kind, *SourceBitmap, pageOptions(),
-                        {.file = conversion::pagePathFor(loaded_.heldFile), .named = false, .picture = loaded_.heldFile});
+  conversion::writePage(
+      kind, *SourceBitmap, pageOptions(),
+      {.file = conversion::pagePathFor(loaded_.heldFile), .named = false, .picture = loaded_.heldFile});
 }
 
 conversion::PageOptions TForm1::pageOptions() const {
@@ -405,8 +387,6 @@ void TForm1::preview(const conversion::Samples& picture) {
   Image1->setPicture(picture.bitmap(), QSize(picture.grid().columns, picture.grid().rows));
 }
 
-std::string TForm1::selectedFile() const {
-  return FileListBox1->fileName();
-}
+std::string TForm1::selectedFile() const { return FileListBox1->fileName(); }
 
 }  // namespace pixtile

@@ -99,17 +99,17 @@ private:
   // The two ways of drawing and their options.
   TRadioButton* RadioButton1 = nullptr;  // the table page
   TLabel* Label1 = nullptr;
-  TComboBox* ComboBox2 = nullptr;        // CELLSPACING (table page)
+  TComboBox* ComboBox2 = nullptr;  // CELLSPACING (table page)
   TLabel* Label2 = nullptr;
   TComboBox* ComboBox3 = nullptr;        // TD HEIGHT/WIDTH, both sides of a cell (table page)
   TRadioButton* RadioButton2 = nullptr;  // the text page
   TLabel* Label3 = nullptr;
-  TComboBox* ComboBox4 = nullptr;        // FONT SIZE (text page)
+  TComboBox* ComboBox4 = nullptr;  // FONT SIZE (text page)
   TLabel* Label4 = nullptr;
-  TEdit* Edit1 = nullptr;                // CHAR, written once per cell (text page)
+  TEdit* Edit1 = nullptr;  // CHAR, written once per cell (text page)
   TLabel* Label5 = nullptr;
-  TComboBox* ComboBox1 = nullptr;        // BGCOLOR (both pages)
-  TButton* Button1 = nullptr;            // writes the chosen page
+  TComboBox* ComboBox1 = nullptr;  // BGCOLOR (both pages)
+  TButton* Button1 = nullptr;      // writes the chosen page
 
   // The preview: the well, the frame inside it, the picture inside the frame.
   TPanel* Panel1 = nullptr;

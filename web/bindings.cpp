@@ -141,8 +141,8 @@ EMSCRIPTEN_KEEPALIVE int pixtile_write(int table, const char* bgColor, const cha
                                           .cellSize = cellSize,
                                           .fontSize = fontSize,
                                           .character = character};
-    conversion::writePage(table != 0 ? conversion::PageKind::table : conversion::PageKind::text, *held.samples,
-                          options, {.file = std::string(path)});
+    conversion::writePage(table != 0 ? conversion::PageKind::table : conversion::PageKind::text, *held.samples, options,
+                          {.file = std::string(path)});
   });
 }
 

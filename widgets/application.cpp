@@ -33,9 +33,7 @@ TApplication::TApplication(int& argc, char** argv) : qt_(argc, argv) {
   theApplication = this;
 }
 
-TApplication::~TApplication() {
-  theApplication = nullptr;
-}
+TApplication::~TApplication() { theApplication = nullptr; }
 
 TApplication& TApplication::instance() {
   if (theApplication == nullptr) {
@@ -49,9 +47,7 @@ void TApplication::setTitle(const QString& title) {
   QApplication::setApplicationName(title);
 }
 
-int TApplication::run() {
-  return QApplication::exec();
-}
+int TApplication::run() { return QApplication::exec(); }
 
 void TApplication::busyChanged(bool busy) noexcept {
   if (theApplication != nullptr && theApplication->busyProbe_) {
@@ -65,7 +61,8 @@ void TApplication::showError(const FailureText& failure, QWidget* owner) {
     errorSink_(message);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, title_, message, QMessageBox::Ok, owner != nullptr ? owner->window() : nullptr);
+  QMessageBox box(QMessageBox::Critical, title_, message, QMessageBox::Ok,
+                  owner != nullptr ? owner->window() : nullptr);
   // A path in the message is text, never markup.
   box.setTextFormat(Qt::PlainText);
   // Why, beneath the message, as the converter says it after the message.

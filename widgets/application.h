@@ -76,7 +76,8 @@ void runHandler(QWidget* owner, Handler&& handler) noexcept {
 // Calls receiver's handler method, behind runHandler, whenever sender emits signal.
 template <typename Sender, typename Signal, typename Receiver>
 void connectHandler(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)()) {
-  QObject::connect(sender, signal, receiver, [receiver, handler] { runHandler(receiver, [&] { (receiver->*handler)(); }); });
+  QObject::connect(sender, signal, receiver,
+                   [receiver, handler] { runHandler(receiver, [&] { (receiver->*handler)(); }); });
 }
 
 class BusyCursor {

@@ -38,9 +38,7 @@ public:
 
 }  // namespace
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-  setValidator(new OneLine(this));
-}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { setValidator(new OneLine(this)); }
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);

@@ -382,7 +382,8 @@ void TFileListBox::list() {
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string_view name = files[i];
     // An ASCII name shows as it is, and is matched before any text is made of it.
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii && !mask.matches(QLatin1StringView(name.data(), static_cast<qsizetype>(name.size())))) {
       continue;
     }

@@ -59,9 +59,7 @@ void TPanel::paintEvent(QPaintEvent*) {
   drawBevel(painter, frame, bevelInner_, palette());
 }
 
-void TPanel::mousePressEvent(QMouseEvent* event) {
-  clicks_.press(event);
-}
+void TPanel::mousePressEvent(QMouseEvent* event) { clicks_.press(event); }
 
 void TPanel::mouseReleaseEvent(QMouseEvent* event) {
   if (clicks_.release(event, rect())) {

@@ -25,7 +25,8 @@ TBitmap numbered(std::int32_t width, std::int32_t height) {
   picture.setSize(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      picture.setPixel(x, y, Colour::fromRgb(static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF), 0x40));
+      picture.setPixel(x, y,
+                       Colour::fromRgb(static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF), 0x40));
     }
   }
   return picture;
@@ -54,8 +55,9 @@ void PrintTo(const Shown& picture, std::ostream* out) { *out << picture.width <<
 // A small picture file, 5 x 3, 24-bit.
 std::string smallFile(const testing::TempDir& dir) {
   const std::string path = dir.file("small.bmp");
-  testing::writeBmpFile(path, {.width = 5, .height = 3},
-                        [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 0x30 + y * 0x3000); });
+  testing::writeBmpFile(path, {.width = 5, .height = 3}, [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x * 0x30 + y * 0x3000);
+  });
   return path;
 }
 

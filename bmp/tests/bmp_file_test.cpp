@@ -96,7 +96,8 @@ TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
     });
   };
   const std::string missing = dir.file("missing");
-  EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }), "folder: 一時フォルダー " + missing + " がありません");
+  EXPECT_EQ(spoolIn([&] { setenv("TMPDIR", missing.c_str(), 1); }),
+            "folder: 一時フォルダー " + missing + " がありません");
   EXPECT_EQ(spoolIn([] {
               // The write beyond the limit fails with EFBIG instead of ending the process:
               // a disk that takes no more.
@@ -112,11 +113,13 @@ TEST(BmpFileTest, ASpoolThatFailsSaysWhat) {
 TEST(BmpFileTest, AStreamIsKeptAsFarAsItsHeadersSay) {
   std::signal(SIGPIPE, SIG_IGN);  // the writer's bytes past what is read
   const testing::BmpFormat rgb{.width = 3, .height = 2};
-  const std::string uncompressed = testing::bmpFile(rgb, testing::bmpRows(rgb, [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + 4 * y); }));
+  const std::string uncompressed = testing::bmpFile(
+      rgb, testing::bmpRows(rgb, [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + 4 * y); }));
   // An RLE8 picture of 4 x 3: the longest stream that could draw it has 2 bytes a pixel,
   // 2 for each row's end and 2 for the picture's.
-  const std::string rle = testing::bmpFile({.width = 4, .height = 3, .depth = 8, .compression = testing::kBmpRle8, .palette = {0, 1}},
-                                           std::string("\x04\x01\x00\x00\x04\x01\x00\x01", 8));
+  const std::string rle =
+      testing::bmpFile({.width = 4, .height = 3, .depth = 8, .compression = testing::kBmpRle8, .palette = {0, 1}},
+                       std::string("\x04\x01\x00\x00\x04\x01\x00\x01", 8));
   const std::string trailer(200000, 'x');
   struct Case {
     std::string name;
@@ -134,8 +137,8 @@ TEST(BmpFileTest, AStreamIsKeptAsFarAsItsHeadersSay) {
     EXPECT_EQ(readPictureStream(pipe.readingEnd(), "-").length(), c.kept) << c.name;
   }
   const FilledPipe letter("Dear reader" + trailer);
-  if (const auto error = EXPECT_THROW_MSG(readPictureStream(letter.readingEnd(), "-"), BmpError,
-                                          "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です")) {
+  if (const auto error =
+          EXPECT_THROW_MSG(readPictureStream(letter.readingEnd(), "-"), BmpError, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です")) {
     EXPECT_EQ(error->reason(), BmpReason::notBitmap);
   }
 }

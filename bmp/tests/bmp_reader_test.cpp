@@ -26,9 +26,9 @@
 namespace pixtile {
 namespace {
 
+using testing::bmpFile;
 using testing::BmpFormat;
 using testing::BmpHeader;
-using testing::bmpFile;
 using testing::bmpRows;
 using testing::kBmpBitfields;
 using testing::kBmpRle4;
@@ -98,7 +98,9 @@ struct BadFile {
 std::vector<BadFile> badFiles() {
   using R = BmpReason;
   const BmpFormat info8{.width = 4, .height = 2, .depth = 8, .palette = {0x111111, 0x222222, 0x333333, 0x444444}};
-  const testing::PixelValue index = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x + y) % 4; };
+  const testing::PixelValue index = [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x + y) % 4;
+  };
   const std::string valid = bmpFile(info8, bmpRows(info8, index));
   BmpFormat core8 = info8;
   core8.header = BmpHeader::core;
@@ -108,7 +110,8 @@ std::vector<BadFile> badFiles() {
     change(format);
     return bmpFile(format, bmpRows(format, index));
   };
-  const BmpFormat masks16{.width = 2, .height = 1, .depth = 16, .compression = kBmpBitfields, .masks = {0xF800, 0x07E0, 0x1F}};
+  const BmpFormat masks16{
+      .width = 2, .height = 1, .depth = 16, .compression = kBmpBitfields, .masks = {0xF800, 0x07E0, 0x1F}};
   const BmpFormat rle8{.width = 5, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = {0x111111, 0x222222}};
   const BmpFormat rle4{.width = 5, .height = 3, .depth = 4, .compression = kBmpRle4, .palette = {0x111111, 0x222222}};
   BmpFormat enormous{.width = 0x7FFFFFFF, .height = 0x7FFFFFFF, .depth = 24};
@@ -126,11 +129,13 @@ std::vector<BadFile> badFiles() {
       {"cut_inside_the_palette", valid.substr(0, 54 + 15), kCutShort, R::paletteCut},
       {"cut_inside_the_core_palette", core.substr(0, 26 + 11), kCutShort, R::paletteCut},
       {"last_row_one_byte_short", valid.substr(0, valid.size() - 1), kCutShort, R::rowsCut},
-      {"pixel_offset_past_the_end", patched(valid, 10, static_cast<std::uint32_t>(valid.size()) + 1, 4), kCutShort, R::pixelDataPastEnd},
+      {"pixel_offset_past_the_end", patched(valid, 10, static_cast<std::uint32_t>(valid.size()) + 1, 4), kCutShort,
+       R::pixelDataPastEnd},
       {"pixel_offset_zero", patched(valid, 10, 0, 4), kInvalid, R::pixelDataInsideHeaders},
       {"pixel_offset_inside_the_info_header", patched(valid, 10, 30, 4), kInvalid, R::pixelDataInsideHeaders},
       {"pixel_offset_inside_the_palette", patched(valid, 10, 54 + 12, 4), kInvalid, R::pixelDataInsideHeaders},
-      {"pixel_offset_inside_the_masks", patched(bmpFile(masks16, std::string(4, '\0')), 10, 60, 4), kInvalid, R::pixelDataInsideHeaders},
+      {"pixel_offset_inside_the_masks", patched(bmpFile(masks16, std::string(4, '\0')), 10, 60, 4), kInvalid,
+       R::pixelDataInsideHeaders},
       {"planes_0", withFormat([](BmpFormat& f) { f.planes = 0; }), kInvalid, R::planesNotOne},
       {"planes_2", withFormat([](BmpFormat& f) { f.planes = 2; }), kInvalid, R::planesNotOne},
       {"width_0", patched(valid, 18, 0, 4), kInvalid, R::widthNotPositive},
@@ -139,8 +144,12 @@ std::vector<BadFile> badFiles() {
       {"height_most_negative", patched(valid, 22, 0x80000000, 4), kInvalid, R::heightOutOfRange},
       {"core_width_0", patched(core, 18, 0, 2), kInvalid, R::widthNotPositive},
       {"core_height_0", patched(core, 20, 0, 2), kInvalid, R::heightZero},
-      {"rle8_top_down", bmpFile({.width = 1, .height = -1, .depth = 8, .compression = kBmpRle8, .palette = {0}}, bytes({0, 1})), kInvalid, R::rleTopDown},
-      {"rle4_top_down", bmpFile({.width = 1, .height = -1, .depth = 4, .compression = kBmpRle4, .palette = {0}}, bytes({0, 1})), kInvalid, R::rleTopDown},
+      {"rle8_top_down",
+       bmpFile({.width = 1, .height = -1, .depth = 8, .compression = kBmpRle8, .palette = {0}}, bytes({0, 1})),
+       kInvalid, R::rleTopDown},
+      {"rle4_top_down",
+       bmpFile({.width = 1, .height = -1, .depth = 4, .compression = kBmpRle4, .palette = {0}}, bytes({0, 1})),
+       kInvalid, R::rleTopDown},
       {"compression_past_bitfields", patched(valid, 30, 4, 4), kInvalid, R::compressionUnknown},
       {"compression_png", patched(valid, 30, 5, 4), kInvalid, R::compressionUnknown},
       {"compression_alpha_bitfields", patched(valid, 30, 6, 4), kInvalid, R::compressionUnknown},
@@ -152,24 +161,29 @@ std::vector<BadFile> badFiles() {
       // allocated, however the sizes multiply.
       {"enormous_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kCutShort, R::rowsCut},
       {"enormous_core_picture_in_a_tiny_file",
-       bmpFile({.width = 0xFFFF, .height = 0xFFFF, .header = BmpHeader::core}, std::string(16, '\0')), kCutShort, R::rowsCut},
+       bmpFile({.width = 0xFFFF, .height = 0xFFFF, .header = BmpHeader::core}, std::string(16, '\0')), kCutShort,
+       R::rowsCut},
       {"enormous_rle8_picture_in_a_tiny_file",
-       bmpFile({.width = 0x7FFFFFFF, .height = 0x7FFFFFFF, .depth = 8, .compression = kBmpRle8, .palette = {0}}, bytes({0, 1})),
+       bmpFile({.width = 0x7FFFFFFF, .height = 0x7FFFFFFF, .depth = 8, .compression = kBmpRle8, .palette = {0}},
+               bytes({0, 1})),
        kCutShort, R::rleStreamTooShort},
       // Two bytes of stream can cover 256 pixels at most (see rle8_end_marker_at_once).
       {"rle8_wider_than_its_stream_can_cover",
-       bmpFile({.width = 257, .height = 1, .depth = 8, .compression = kBmpRle8, .palette = {0}}, bytes({0, 1})), kCutShort, R::rleStreamTooShort},
+       bmpFile({.width = 257, .height = 1, .depth = 8, .compression = kBmpRle8, .palette = {0}}, bytes({0, 1})),
+       kCutShort, R::rleStreamTooShort},
       {"rle8_empty_stream", bmpFile(rle8, ""), kCutShort, R::rleStreamTooShort},
       {"rle8_ends_inside_a_run", bmpFile(rle8, bytes({2, 1, 0, 0, 2})), kCutShort, R::rleStreamCut},
       {"rle8_ends_inside_an_absolute_stretch", bmpFile(rle8, bytes({0, 5, 1, 1})), kCutShort, R::rleStreamCut},
       {"rle8_ends_before_its_padding_byte", bmpFile(rle8, bytes({0, 3, 1, 1, 1})), kCutShort, R::rleStreamCut},
       {"rle8_ends_inside_a_jump", bmpFile(rle8, bytes({0, 2, 1})), kCutShort, R::rleStreamCut},
-      {"rle8_ends_before_the_last_row", bmpFile(rle8, bytes({5, 1, 0, 0, 5, 1, 0, 0, 4, 1})), kCutShort, R::rleStreamCut},
+      {"rle8_ends_before_the_last_row", bmpFile(rle8, bytes({5, 1, 0, 0, 5, 1, 0, 0, 4, 1})), kCutShort,
+       R::rleStreamCut},
       {"rle4_ends_inside_an_absolute_stretch", bmpFile(rle4, bytes({0, 5, 0x11, 0x11})), kCutShort, R::rleStreamCut},
       {"rle4_ends_before_the_last_row", bmpFile(rle4, bytes({5, 0x11, 0, 0})), kCutShort, R::rleStreamCut},
   };
   for (const std::uint32_t size : {0u, 16u, 52u, 56u, 64u, 108u, 124u}) {
-    files.push_back({"header_size_" + std::to_string(size), patched(valid, 14, size, 4), kInvalid, R::headerSizeUnknown});
+    files.push_back(
+        {"header_size_" + std::to_string(size), patched(valid, 14, size, 4), kInvalid, R::headerSizeUnknown});
   }
   for (const std::uint16_t depth : {0, 2, 3, 64}) {
     files.push_back({"depth_" + std::to_string(depth), patched(valid, 28, depth, 2), kInvalid, R::depthUnknown});
@@ -181,8 +195,8 @@ std::vector<BadFile> badFiles() {
   }
   enormous.height = -0x7FFFFFFF;
   enormous.depth = 32;
-  files.push_back({"enormous_top_down_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kCutShort,
-                   R::rowsCut});
+  files.push_back(
+      {"enormous_top_down_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kCutShort, R::rowsCut});
   return files;
 }
 
@@ -223,7 +237,9 @@ TEST(BmpReaderTest, FilesThatCannotBeOpenedNameTheirPath) {
 // the crossings of the given rows and columns, and every call decodes the picture anew.
 TEST(BmpReaderTest, GivesTheSamplesOfTheGivenRowsAndColumns) {
   const testing::TempDir dir;
-  const auto colourOf = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(y * 16 + x) * 0x010101; };
+  const auto colourOf = [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(y * 16 + x) * 0x010101;
+  };
   const BmpFormat bottomUp{.width = 3, .height = 5, .depth = 24};
   const BmpFormat topDown{.width = 3, .height = -5, .depth = 24};
   std::vector<std::uint32_t> palette;
@@ -286,13 +302,14 @@ TEST(BmpReaderTest, AnEmptyFileIsAnEmptyPicture) {
 TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
   const testing::TempDir dir;
   const std::string path = dir.file("cut.bmp");
-  const std::string file = bmpFile(
-      {.width = 2, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = {0x111111, 0x222222}}, bytes({2, 1, 0, 0, 1, 1}));
+  const std::string file =
+      bmpFile({.width = 2, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = {0x111111, 0x222222}},
+              bytes({2, 1, 0, 0, 1, 1}));
   testing::writeFile(path, file);
   BmpReader reader(path);
   std::vector<Colour> picture = testing::unwrittenColours(6);
-  if (const auto error = EXPECT_THROW_MSG(
-          reader.readRowsInto([&](std::int32_t y) { return picture.data() + 2 * y; }), BmpError, kCutShort)) {
+  if (const auto error = EXPECT_THROW_MSG(reader.readRowsInto([&](std::int32_t y) { return picture.data() + 2 * y; }),
+                                          BmpError, kCutShort)) {
     EXPECT_EQ(error->reason(), BmpReason::rleStreamCut);
     EXPECT_EQ(error->facts().endsAt, file.size());
     EXPECT_EQ(error->facts().expected, file.size() + 2);  // the next code's two bytes
@@ -491,7 +508,10 @@ TEST(BmpReaderTest, ARowTooWideToDecodeIsRefused) {
 class CountingRows final : public RowSink {
 public:
   CountingRows(std::vector<std::int32_t> wanted, std::int32_t height, std::uint64_t limit)
-      : wanted_(std::move(wanted)), height_(height), limit_(limit), places_(testing::unwrittenColours(wanted_.size())) {}
+      : wanted_(std::move(wanted)),
+        height_(height),
+        limit_(limit),
+        places_(testing::unwrittenColours(wanted_.size())) {}
 
   std::int32_t nextWanted(std::int32_t fileRow) override {
     if (++asked_ > limit_) {
@@ -527,7 +547,8 @@ TEST(BmpRunLengthTest, AnEndOfPictureAndJumpsMovePastTheRowsAtOnce) {
   const testing::TempDir dir;
   const std::int32_t tallest = 0x7FFFFFFF;
   const std::int32_t tall = 1 << 28;
-  const BmpFormat format{.width = 1, .height = tallest, .depth = 8, .compression = kBmpRle8, .palette = {0x445566, 0x778899}};
+  const BmpFormat format{
+      .width = 1, .height = tallest, .depth = 8, .compression = kBmpRle8, .palette = {0x445566, 0x778899}};
   std::string jumps = bytes({1, 1, 0, 0});  // the bottom row 1, then jumps of 255 rows
   for (std::int32_t row = 1; row < tall; row += 255) {
     jumps += bytes({0, 2, 0, 255});

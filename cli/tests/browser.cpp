@@ -26,11 +26,21 @@ std::vector<std::string> screenshotCommand(Browser browser, const std::string& u
                                            const testing::TempDir& folder, const std::string& shot) {
   const std::string size = std::to_string(width) + "," + std::to_string(height);
   if (browser == Browser::chromium) {
-    std::vector<std::string> command = {kChromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                                        "--disable-background-networking", "--disable-component-update",
-                                        "--disable-sync", "--user-data-dir=" + folder.file("profile"),
-                                        "--force-device-scale-factor=1", "--force-color-profile=srgb",
-                                        "--hide-scrollbars", "--window-size=" + size, "--screenshot=" + shot, url};
+    std::vector<std::string> command = {kChromium,
+                                        "--headless",
+                                        "--disable-gpu",
+                                        "--disable-quic",
+                                        "--no-first-run",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--user-data-dir=" + folder.file("profile"),
+                                        "--force-device-scale-factor=1",
+                                        "--force-color-profile=srgb",
+                                        "--hide-scrollbars",
+                                        "--window-size=" + size,
+                                        "--screenshot=" + shot,
+                                        url};
     // Chromium's sandbox cannot run as root, and only there is it left out.
     if (geteuid() == 0) {
       command.insert(command.begin() + 2, "--no-sandbox");
@@ -38,15 +48,20 @@ std::vector<std::string> screenshotCommand(Browser browser, const std::string& u
     return command;
   }
   std::filesystem::create_directory(folder.file("profile"));
-  return {kFirefox, "--headless", "--no-remote", "--profile", folder.file("profile"), "--window-size=" + size,
-          "--screenshot", shot, url};
+  return {kFirefox,
+          "--headless",
+          "--no-remote",
+          "--profile",
+          folder.file("profile"),
+          "--window-size=" + size,
+          "--screenshot",
+          shot,
+          url};
 }
 
 }  // namespace
 
-std::string nameOf(Browser browser) {
-  return browser == Browser::chromium ? "Chromium" : "Firefox";
-}
+std::string nameOf(Browser browser) { return browser == Browser::chromium ? "Chromium" : "Firefox"; }
 
 std::optional<QImage> screenshot(Browser browser, const std::string& url, int width, int height) {
   const char* program = browser == Browser::chromium ? kChromium : kFirefox;
@@ -59,8 +74,9 @@ std::optional<QImage> screenshot(Browser browser, const std::string& url, int wi
   std::optional<int> status;
   try {
     // Its home in the new folder too, so that nothing of the user's is read or written.
-    testing::ChildProcess child(screenshotCommand(browser, url, width, height, folder, shot),
-                                {.folder = {}, .variables = {{"HOME", folder.path().string()}}, .outputFd = -1, .errorFd = -1});
+    testing::ChildProcess child(
+        screenshotCommand(browser, url, width, height, folder, shot),
+        {.folder = {}, .variables = {{"HOME", folder.path().string()}}, .outputFd = -1, .errorFd = -1});
     status = child.wait(std::chrono::seconds(kBrowserSeconds));
   } catch (const std::runtime_error& error) {
     lastFailure() = error.what();
@@ -83,8 +99,6 @@ std::optional<QImage> screenshot(Browser browser, const std::string& url, int wi
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-std::string browserUnavailableReason() {
-  return lastFailure();
-}
+std::string browserUnavailableReason() { return lastFailure(); }
 
 }  // namespace pixtile::cli

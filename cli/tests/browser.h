@@ -15,9 +15,7 @@ enum class Browser { chromium, firefox };
 std::string nameOf(Browser browser);
 
 // How a test names the browser it runs in.
-inline void PrintTo(Browser browser, std::ostream* out) {
-  *out << nameOf(browser);
-}
+inline void PrintTo(Browser browser, std::ostream* out) { *out << nameOf(browser); }
 
 // Renders url at width x height CSS pixels (one device pixel each) and returns the
 // screenshot; none when the browser is not installed or cannot start. A browser is

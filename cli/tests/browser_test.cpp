@@ -24,16 +24,13 @@ constexpr int kShotHeight = 600;
 constexpr std::size_t kMismatchesShown = 5;
 
 QRgb rgbOf(std::uint32_t colour) {
-  return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour >> 16 & 0xFF));
+  return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
+              static_cast<int>(colour >> 16 & 0xFF));
 }
 
-std::string shown(QRgb rgb) {
-  return QColor(rgb).name().toStdString();
-}
+std::string shown(QRgb rgb) { return QColor(rgb).name().toStdString(); }
 
-bool sameColour(QRgb a, QRgb b) {
-  return (a & 0xFFFFFF) == (b & 0xFFFFFF);
-}
+bool sameColour(QRgb a, QRgb b) { return (a & 0xFFFFFF) == (b & 0xFFFFFF); }
 
 // Every sample gets a colour of its own, which tells its place.
 using ColourAt = std::uint32_t (*)(std::int32_t x, std::int32_t y);
@@ -152,8 +149,9 @@ std::vector<std::string> textPageMismatches(const QImage& shot) {
       } else if (glyph.box.width() < 20 || std::abs(glyph.box.width() - glyph.box.height()) > 2 ||
                  glyph.pixels < glyph.box.width() * glyph.box.height() * 9 / 10) {
         // A solid square fills its square box; any other character, or several, would not.
-        mismatches.push_back(cell + "not one solid square but " + std::to_string(glyph.pixels) + " pixels in a box of " +
-                             std::to_string(glyph.box.width()) + " x " + std::to_string(glyph.box.height()));
+        mismatches.push_back(cell + "not one solid square but " + std::to_string(glyph.pixels) +
+                             " pixels in a box of " + std::to_string(glyph.box.width()) + " x " +
+                             std::to_string(glyph.box.height()));
       }
       glyphs[static_cast<std::size_t>(y)].push_back(glyph);
     }
@@ -164,8 +162,10 @@ std::vector<std::string> textPageMismatches(const QImage& shot) {
   for (int y = 0; y < kTextRows; ++y) {
     const auto& line = glyphs[static_cast<std::size_t>(y)];
     for (int x = 1; x < kTextColumns; ++x) {
-      if (std::abs(line[x].centre().y() - line[0].centre().y()) > 1.0 || line[x].box.left() <= line[x - 1].box.right()) {
-        mismatches.push_back("cell " + std::to_string(x) + ", " + std::to_string(y) + " is not right of the one before");
+      if (std::abs(line[x].centre().y() - line[0].centre().y()) > 1.0 ||
+          line[x].box.left() <= line[x - 1].box.right()) {
+        mismatches.push_back("cell " + std::to_string(x) + ", " + std::to_string(y) +
+                             " is not right of the one before");
       }
     }
     if (y > 0 && line[0].box.top() <= glyphs[static_cast<std::size_t>(y - 1)][0].box.bottom()) {
@@ -196,11 +196,13 @@ TEST_P(BrowserTest, TextPageShowsOneSquarePerCellInItsColour) {
 TEST_P(BrowserTest, TextPageWithoutItsCharacterSetIsMisread) {
   const std::string page = convert(kTextColumns, kTextRows, textColour, {"--text", "--font-size", "7", "--char", "■"});
   const std::string declared = testing::readFile(page);
-  const std::string firstLine = "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"
-                                "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>\r\n";
+  const std::string firstLine =
+      "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">"
+      "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>\r\n";
   ASSERT_EQ(declared.rfind(firstLine, 0), 0u);
   const std::string undeclared = dir.file("undeclared.htm");
-  testing::writeFile(undeclared, "<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>\r\n" + declared.substr(firstLine.size()));
+  testing::writeFile(undeclared,
+                     "<HTML><HEAD><TITLE>BMP*TEXT*HTML</TITLE></HEAD>\r\n" + declared.substr(firstLine.size()));
   const auto shot = opened(undeclared);
   SKIP_WITHOUT_BROWSER(shot);
   EXPECT_FALSE(textPageMismatches(*shot).empty()) << "the page without its character set shows right all the same";

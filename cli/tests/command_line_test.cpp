@@ -82,20 +82,25 @@ TEST(CommandLineTest, UsageErrorSaysWhatWasWrong) {
       {{"a.bmp", "--char"}, "--char に値がありません", "option '--char' requires an argument"},
       {{"a.bmp", "-o"}, "-o に値がありません", "option '-o' requires an argument"},
       {{"--output=", "a.bmp"}, "--output の FILE が空です", "option '--output' requires a FILE that is not empty"},
-      {{"-o", "out.htm", "a.bmp", "--", "-b.BMP"}, "-o (--output) は FILE が一つのときだけ使えます",
+      {{"-o", "out.htm", "a.bmp", "--", "-b.BMP"},
+       "-o (--output) は FILE が一つのときだけ使えます",
        "-o (--output) takes only one FILE to convert"},
-      {{"-o", "-", "a.bmp", "a.bmp"}, "-o (--output) は FILE が一つのときだけ使えます",
+      {{"-o", "-", "a.bmp", "a.bmp"},
+       "-o (--output) は FILE が一つのときだけ使えます",
        "-o (--output) takes only one FILE to convert"},
       {{"-", "a.bmp", "-"}, "\"-\" (標準入力) は一度しか使えません", "'-' (standard input) can be given only once"},
       {{}, "FILE がありません", "missing FILE"},
       {{"--table", "--"}, "FILE がありません", "missing FILE"},
       {{"-o", "out.htm"}, "FILE がありません", "missing FILE"},
       // An option text the page cannot hold.
-      {{"--char", "😀", "missing.bmp", "a.bmp", "--", "-b.BMP"}, "CHAR の「😀」は Shift_JIS で書けない文字です",
+      {{"--char", "😀", "missing.bmp", "a.bmp", "--", "-b.BMP"},
+       "CHAR の「😀」は Shift_JIS で書けない文字です",
        "CHAR: \"😀\" cannot be written in Shift_JIS"},
-      {{"--table", "--bgcolor=\xFF", "a.bmp"}, "BGCOLOR の文字が正しい UTF-8 ではありません",
+      {{"--table", "--bgcolor=\xFF", "a.bmp"},
+       "BGCOLOR の文字が正しい UTF-8 ではありません",
        "BGCOLOR: not valid UTF-8"},
-      {{"--table", "--size", "😀", "-o", "-", "a.bmp"}, "TD HEIGHT/WIDTH の「😀」は Shift_JIS で書けない文字です",
+      {{"--table", "--size", "😀", "-o", "-", "a.bmp"},
+       "TD HEIGHT/WIDTH の「😀」は Shift_JIS で書けない文字です",
        "TD HEIGHT/WIDTH: \"😀\" cannot be written in Shift_JIS"},
   };
   for (const auto& c : cases) {
@@ -152,7 +157,9 @@ TEST(CommandLineTest, HelpInBothLanguages) {
            "  --cellspacing TEXT  CELLSPACING, table only (default: 2)\n"
            "  --size TEXT         TD HEIGHT/WIDTH, table only (default: 2)\n"
            "  --font-size TEXT    FONT SIZE, text only (default: 1)\n"
-           "  --char TEXT         CHAR, text only (default: " + std::string(character) + ")\n"
+           "  --char TEXT         CHAR, text only (default: " +
+           std::string(character) +
+           ")\n"
            "  -o, --output FILE   write the page to FILE (\"-\" for standard output);\n"
            "                      only with one FILE to convert\n"
            "  -h, --help          display this help and exit\n"

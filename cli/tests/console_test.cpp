@@ -31,8 +31,9 @@ protected:
 TEST_F(ConsoleTest, UsageErrorSaysWhatWasWrongAndPointsToHelp) {
   console().usageError("知らないオプションです: --frobnicate");
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "pixtile-convert: 知らないオプションです: --frobnicate\n"
-                       "使い方は \"pixtile-convert --help\" で表示します。\n");
+  EXPECT_EQ(err.str(),
+            "pixtile-convert: 知らないオプションです: --frobnicate\n"
+            "使い方は \"pixtile-convert --help\" で表示します。\n");
 }
 
 TEST_F(ConsoleTest, HelpAndVersionOnStandardOutput) {
@@ -87,8 +88,9 @@ TEST_F(ConsoleTest, ProgressOnlyOnATerminalForLongBatches) {
   }
   const std::pair<bool, std::string> cases[] = {
       {false, "pixtile-convert: b.bmp: 不明なエラーです.\n"},
-      {true, "\r\033[K0/4 a.bmp\r\033[K1/4 b.bmp\r\033[Kpixtile-convert: b.bmp: 不明なエラーです.\n"
-             "\r\033[K2/4 c.bmp\r\033[K"},
+      {true,
+       "\r\033[K0/4 a.bmp\r\033[K1/4 b.bmp\r\033[Kpixtile-convert: b.bmp: 不明なエラーです.\n"
+       "\r\033[K2/4 c.bmp\r\033[K"},
   };
   for (const auto& [terminal, said] : cases) {
     err.str("");
@@ -130,7 +132,8 @@ TEST_F(ConsoleTest, EnglishLinesAsGnuToolsSayThem) {
     FailureText failure;
     std::string said;
   } cases[] = {
-      {{.message = "Not a valid bitmap image.", .explanation = "Not a BMP file (it does not start with \"BM\").",
+      {{.message = "Not a valid bitmap image.",
+        .explanation = "Not a BMP file (it does not start with \"BM\").",
         .path = {}},
        "pixtile-convert: photo.bmp: not a BMP file (it does not start with \"BM\")\n"},
       {{.message = "Disk full.", .explanation = {}, .path = {}}, "pixtile-convert: photo.bmp: disk full\n"},

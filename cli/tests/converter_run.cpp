@@ -64,11 +64,9 @@ ConverterRun runCommand(const std::filesystem::path& folder, const std::vector<s
   for (const auto& [name, value] : variables) {
     environment[name] = value;
   }
-  testing::ChildProcess child(argv, {.folder = folder,
-                                     .variables = environment,
-                                     .outputFd = outPipe[1],
-                                     .errorFd = errFds[1],
-                                     .inputFd = inputFd});
+  testing::ChildProcess child(
+      argv,
+      {.folder = folder, .variables = environment, .outputFd = outPipe[1], .errorFd = errFds[1], .inputFd = inputFd});
   close(outPipe[1]);
   close(errFds[1]);
 

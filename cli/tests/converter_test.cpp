@@ -75,18 +75,17 @@ std::string tablePage(const std::string& bgColor, const std::string& spacing, co
   const std::string cell = "<TD WIDTH=" + size + " HEIGHT=" + size + " BGCOLOR=\"#";
   return crlfLines({"<HTML><HEAD>" + std::string(kDeclaration) + "<TITLE>BMP*TABLE*HTML</TITLE></HEAD>",
                     "<BODY TEXT=black BGCOLOR=" + bgColor + "><P><CENTER>",
-                    "<TABLE CELLSPACING=" + spacing + " CELLPADDING=0 BORDER=0>", "<TR>",
-                    cell + "FF0000\"></TD>", cell + "0000FF\"></TD>", "</TR>", "</TABLE>",
-                    "</CENTER></BODY></HTML>"});
+                    "<TABLE CELLSPACING=" + spacing + " CELLPADDING=0 BORDER=0>", "<TR>", cell + "FF0000\"></TD>",
+                    cell + "0000FF\"></TD>", "</TR>", "</TABLE>", "</CENTER></BODY></HTML>"});
 }
 
 // character is in Shift_JIS, as the page holds it.
 std::string textPage(const std::string& bgColor, const std::string& fontSize, const std::string& character) {
-  return crlfLines({"<HTML><HEAD>" + std::string(kDeclaration) + "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
-                    "<BODY TEXT=black BGCOLOR=" + bgColor + "><P><CENTER>", "<FONT SIZE=" + fontSize + ">",
-                    "<FONT COLOR=\"#FF0000\">" + character + "</FONT><FONT COLOR=\"#0000FF\">" + character +
-                        "</FONT><BR>",
-                    "</FONT></CENTER></BODY></HTML>"});
+  return crlfLines(
+      {"<HTML><HEAD>" + std::string(kDeclaration) + "<TITLE>BMP*TEXT*HTML</TITLE></HEAD>",
+       "<BODY TEXT=black BGCOLOR=" + bgColor + "><P><CENTER>", "<FONT SIZE=" + fontSize + ">",
+       "<FONT COLOR=\"#FF0000\">" + character + "</FONT><FONT COLOR=\"#0000FF\">" + character + "</FONT><BR>",
+       "</FONT></CENTER></BODY></HTML>"});
 }
 
 TEST_F(ConverterTest, WritesTheRequestedPageSilently) {
@@ -102,9 +101,9 @@ TEST_F(ConverterTest, WritesTheRequestedPageSilently) {
       {{"--text", "--font-size", "7", "--char", "■", "--bgcolor", "SNOW", "a.bmp"}, textPage("SNOW", "7", "\x81\xA1")},
       {{"--font-size=+2", "--char=<b>", "--bgcolor=a=b", "a.bmp"}, textPage("a=b", "+2", "<b>")},
       {{"--char=", "a.bmp"}, textPage("BLACK", "1", "")},
-      {{"--table", "--text", "a.bmp"}, textPage("BLACK", "1", "\x81\x9C")},   // the last one counts
+      {{"--table", "--text", "a.bmp"}, textPage("BLACK", "1", "\x81\x9C")},  // the last one counts
       {{"--text", "--table", "a.bmp"}, tablePage("BLACK", "2", "2")},
-      {{"--char", "--table", "a.bmp"}, textPage("BLACK", "1", "--table")},   // a value may look like an option
+      {{"--char", "--table", "a.bmp"}, textPage("BLACK", "1", "--table")},  // a value may look like an option
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.path() / "a.bmp.htm");
@@ -127,9 +126,9 @@ TEST_F(ConverterTest, BatchGoesOnPastAFileThatFails) {
   const ConverterRun result = run({"--table", "a.bmp", "bad.bmp", "missing.bmp", "--", "-b.BMP"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "pixtile-convert: bad.bmp: " + kLetterRefused + "\n"
-            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません. ファイルがありません。\n");
+  EXPECT_EQ(result.err, "pixtile-convert: bad.bmp: " + kLetterRefused +
+                            "\n"
+                            "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません. ファイルがありません。\n");
   EXPECT_EQ(page("a.bmp.htm"), tablePage("BLACK", "2", "2"));
   EXPECT_EQ(page("-b.BMP.htm"), tablePage("BLACK", "2", "2"));
   EXPECT_EQ(page("bad.bmp.htm"), "an earlier page");
@@ -184,8 +183,9 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
 
   const ConverterRun elsewhere = run({"-o", "missing/out.htm", "a.bmp"});
   EXPECT_EQ(elsewhere.exitStatus, 1);
-  EXPECT_EQ(elsewhere.err, "pixtile-convert: missing/out.htm: 不正なﾌｧｲﾙ名です. フォルダー missing "
-                           "に書きかけのページを作れません (No such file or directory)。\n");
+  EXPECT_EQ(elsewhere.err,
+            "pixtile-convert: missing/out.htm: 不正なﾌｧｲﾙ名です. フォルダー missing "
+            "に書きかけのページを作れません (No such file or directory)。\n");
 
   // Standard output on a full device.
   int errPipe[2];
@@ -194,8 +194,9 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   ASSERT_GE(full, 0);
   std::optional<int> status;
   {
-    testing::ChildProcess child({PIXTILE_CONVERT, "-o", "-", "a.bmp"},
-                                {.folder = dir.path(), .variables = kJapanese, .outputFd = full, .errorFd = errPipe[1]});
+    testing::ChildProcess child(
+        {PIXTILE_CONVERT, "-o", "-", "a.bmp"},
+        {.folder = dir.path(), .variables = kJapanese, .outputFd = full, .errorFd = errPipe[1]});
     status = child.wait(std::chrono::seconds(60));
   }
   close(full);
@@ -216,8 +217,9 @@ TEST_F(ConverterTest, OptionTextThePageCannotHoldIsAUsageError) {
   const ConverterRun result = run({"--char", "😀", "missing.bmp", "a.bmp", "--", "-b.BMP"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "pixtile-convert: CHAR の「😀」は Shift_JIS で書けない文字です\n"
-                        "使い方は \"pixtile-convert --help\" で表示します。\n");
+  EXPECT_EQ(result.err,
+            "pixtile-convert: CHAR の「😀」は Shift_JIS で書けない文字です\n"
+            "使い方は \"pixtile-convert --help\" で表示します。\n");
   EXPECT_EQ(page("a.bmp.htm"), "an earlier page");
   EXPECT_FALSE(written("-b.BMP.htm"));
   // Only the texts the page uses are written: a table page has no CHAR.
@@ -247,13 +249,14 @@ TEST_F(ConverterTest, UsageErrorSaysWhatWasWrongAndPointsToHelp) {
 // Japanese words byte for byte where it names Japanese (gettext's LANGUAGE first,
 // unless the locale is C), English elsewhere, and ASCII alone under the C locale.
 TEST_F(ConverterTest, SpeaksTheLanguageOfTheUsersLocale) {
-  const std::string headers = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  const std::string headers =
+      testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
   testing::writeFile(dir.path() / "big.bmp", headers);
   std::filesystem::resize_file(dir.path() / "big.bmp", headers.size() + std::uint64_t{2052} * 16385);
-  const std::string japanese =
-      "pixtile-convert: bad.bmp: " + kLetterRefused + "\n"
-      "pixtile-convert: big.bmp: 画像が大きすぎます (16385 × 16385). "
-      "画素に 1073872900 バイト要り、ウィンドウが持てる 1073741824 バイトを超えます。\n";
+  const std::string japanese = "pixtile-convert: bad.bmp: " + kLetterRefused +
+                               "\n"
+                               "pixtile-convert: big.bmp: 画像が大きすぎます (16385 × 16385). "
+                               "画素に 1073872900 バイト要り、ウィンドウが持てる 1073741824 バイトを超えます。\n";
   const std::string english =
       "pixtile-convert: bad.bmp: not a BMP file (it does not start with \"BM\"); convert other pictures to BMP "
       "first (e.g. convert in.png BMP3:out.bmp)\n"
@@ -289,7 +292,8 @@ TEST_F(ConverterTest, SpeaksTheLanguageOfTheUsersLocale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ConverterRun refused = runConverter(dir.path(), {"bad.bmp", "big.bmp"}, ErrorOutput::pipe, std::nullopt, c.locale);
+    const ConverterRun refused =
+        runConverter(dir.path(), {"bad.bmp", "big.bmp"}, ErrorOutput::pipe, std::nullopt, c.locale);
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(refused.err, c.inJapanese ? japanese : english);
     const ConverterRun usage = runConverter(dir.path(), {"--frobnicate"}, ErrorOutput::pipe, std::nullopt, c.locale);
@@ -299,9 +303,10 @@ TEST_F(ConverterTest, SpeaksTheLanguageOfTheUsersLocale) {
 
   // Under the C locale every byte is ASCII: "x" for "×", the default CHAR by its name.
   const Locale c = localeOf("C");
-  testing::writeFile(dir.path() / "short.bmp", testing::bmpFile({.width = 300, .height = 2, .depth = 8, .compression = 1,
-                                                                  .palette = {0, 0xFFFFFF}},
-                                                                 std::string(2, '\0')));
+  testing::writeFile(
+      dir.path() / "short.bmp",
+      testing::bmpFile({.width = 300, .height = 2, .depth = 8, .compression = 1, .palette = {0, 0xFFFFFF}},
+                       std::string(2, '\0')));
   const ConverterRun ascii = runConverter(dir.path(), {"short.bmp"}, ErrorOutput::pipe, std::nullopt, c);
   const ConverterRun help = runConverter(dir.path(), {"--help"}, ErrorOutput::pipe, std::nullopt, c);
   EXPECT_NE(ascii.err.find(" 300 x 2 picture"), std::string::npos) << ascii.err;
@@ -309,7 +314,8 @@ TEST_F(ConverterTest, SpeaksTheLanguageOfTheUsersLocale) {
   for (const std::string& said : {ascii.err, help.out}) {
     EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char b) { return (b & 0x80) == 0; })) << said;
   }
-  const ConverterRun utf8 = runConverter(dir.path(), {"short.bmp"}, ErrorOutput::pipe, std::nullopt, localeOf("C.UTF-8"));
+  const ConverterRun utf8 =
+      runConverter(dir.path(), {"short.bmp"}, ErrorOutput::pipe, std::nullopt, localeOf("C.UTF-8"));
   EXPECT_NE(utf8.err.find(" 300 × 2 picture"), std::string::npos) << utf8.err;
 }
 
@@ -338,8 +344,10 @@ TEST_F(ConverterTest, ProgressOnlyOnATerminalAndClearedAtTheEnd) {
   // The terminal turns each line end into CR LF.
   EXPECT_EQ(shown.err,
             "\r\033[K0/5 a.bmp\r\033[K1/5 bad.bmp\r\033[K"
-            "pixtile-convert: bad.bmp: " + kLetterRefused + "\r\n"
-            "\r\033[K2/5 a.bmp\r\033[K3/5 -b.BMP\r\033[K4/5 -b.BMP\r\033[K");
+            "pixtile-convert: bad.bmp: " +
+                kLetterRefused +
+                "\r\n"
+                "\r\033[K2/5 a.bmp\r\033[K3/5 -b.BMP\r\033[K4/5 -b.BMP\r\033[K");
 
   const ConverterRun few = runConverter(dir.path(), {"a.bmp", "bad.bmp", "a.bmp"}, ErrorOutput::terminal);
   EXPECT_EQ(few.err, "pixtile-convert: bad.bmp: " + kLetterRefused + "\r\n");
@@ -360,19 +368,26 @@ TEST_F(ConverterTest, SaysWhyAPictureIsRefused) {
   const std::string resave = "40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
   const std::pair<std::string, std::string> cases[][2] = {
       {{"v4.bmp", patched(14, 108, 4)},
-       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", " ビットマップヘッダーが 108 バイト (BITMAPV4HEADER) です。"
-                                   "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" + resave}},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
+        " ビットマップヘッダーが 108 バイト (BITMAPV4HEADER) です。"
+        "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" +
+            resave}},
       {{"v5.bmp", patched(14, 124, 4)},
-       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", " ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。"
-                                   "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" + resave}},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
+        " ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。"
+        "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" +
+            resave}},
       {{"cut.bmp", valid.substr(0, 60)},
-       {"ｽﾄﾘｰﾑからの読み込みｴﾗｰ.", " ファイルがパレットの途中で切れています (62 バイトのはずが 60 バイトしかありません)。"}},
+       {"ｽﾄﾘｰﾑからの読み込みｴﾗｰ.",
+        " ファイルがパレットの途中で切れています (62 バイトのはずが 60 バイトしかありません)。"}},
       {{"png.bmp", patched(30, 5, 4)},
-       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", " 圧縮方式 5 (BI_PNG) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。"
-                                   "無圧縮で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
+        " 圧縮方式 5 (BI_PNG) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。"
+        "無圧縮で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
       {{"depth2.bmp", patched(28, 2, 2)},
-       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.", " 色の深さ 2 ビットは読めません (読めるのは 1、4、8、16、24、32 ビット)。"
-                                   "保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
+        " 色の深さ 2 ビットは読めません (読めるのは 1、4、8、16、24、32 ビット)。"
+        "保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
   };
   std::vector<std::string> names;
   std::string said;
@@ -455,7 +470,8 @@ TEST_F(ConverterTest, ReadsThePictureFromStandardInput) {
   const std::string file = readFile(dir.path() / "a.bmp");
   testing::writeFile(dir.path() / "cut.bmp", file.substr(0, file.size() - 1));
   const std::string cutShort =
-      "ｽﾄﾘｰﾑからの読み込みｴﾗｰ. ファイルが画素データの途中で切れています (62 バイトのはずが 61 バイトしかありません)。\n";
+      "ｽﾄﾘｰﾑからの読み込みｴﾗｰ. ファイルが画素データの途中で切れています (62 バイトのはずが 61 "
+      "バイトしかありません)。\n";
   EXPECT_EQ(run({"cut.bmp"}).err, "pixtile-convert: cut.bmp: " + cutShort);
   const std::pair<std::string, std::string> cases[] = {{"cut.bmp", cutShort}, {"bad.bmp", kLetterRefused + "\n"}};
   for (const auto& [picture, said] : cases) {
@@ -471,7 +487,8 @@ TEST_F(ConverterTest, ReadsThePictureFromStandardInput) {
 // message, and writes nothing.
 TEST_F(ConverterTest, RefusesAPictureTooLargeForTheWindowAsTheWindowDoes) {
   const std::filesystem::path path = dir.path() / "big.bmp";
-  const std::string headers = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  const std::string headers =
+      testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
   testing::writeFile(path, headers);
   std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
 
@@ -528,7 +545,8 @@ TEST_F(ConverterTest, SignalInTheMiddleOfABatchLeavesOnlyWholePages) {
     }
     std::optional<int> status;
     {
-      testing::ChildProcess converter(arguments, {.folder = dir.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
+      testing::ChildProcess converter(arguments,
+                                      {.folder = dir.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
       const auto marker = dir.path() / ("p" + std::to_string(stopAt) + ".bmp.htm");
       while (converter.running() && std::filesystem::file_size(marker) == std::string_view("an earlier page").size()) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -681,11 +699,12 @@ TEST_F(ConverterTest, FileSizeLimitIsAFullDisk) {
   testing::writeBmpFile(dir.path() / "large.bmp", {.width = 80, .height = 80},
                         [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x * 3 | y << 10); });
   testing::writeFile(dir.path() / "large.bmp.htm", "an earlier page");
-  const PlainRun result =
-      runWith(dir.path(), {"sh", "-c", "ulimit -f 64 && exec \"$@\"", "sh", PIXTILE_CONVERT, "--table", "large.bmp", "a.bmp"});
+  const PlainRun result = runWith(
+      dir.path(), {"sh", "-c", "ulimit -f 64 && exec \"$@\"", "sh", PIXTILE_CONVERT, "--table", "large.bmp", "a.bmp"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "pixtile-convert: large.bmp.htm: ﾃﾞｨｽｸがいっぱいです. フォルダー . "
-                        "の書きかけのページに書き込めません (File too large)。\n");
+  EXPECT_EQ(result.err,
+            "pixtile-convert: large.bmp.htm: ﾃﾞｨｽｸがいっぱいです. フォルダー . "
+            "の書きかけのページに書き込めません (File too large)。\n");
   EXPECT_EQ(page("large.bmp.htm"), "an earlier page");
   EXPECT_EQ(page("a.bmp.htm"), tablePage("BLACK", "2", "2"));
   EXPECT_EQ(testing::namesIn(dir.path()),
@@ -719,7 +738,8 @@ TEST_F(ConverterTest, KillAtAnyMomentOfABatchLeavesNoTemporaryFile) {
   for (int attempt = 0; attempt < kTries; ++attempt) {
     removePages();
     {
-      testing::ChildProcess converter(arguments, {.folder = dir.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
+      testing::ChildProcess converter(arguments,
+                                      {.folder = dir.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
       std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
       converter.sendSignal(SIGKILL);
       converter.wait(std::chrono::seconds(10));

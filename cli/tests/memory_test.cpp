@@ -16,9 +16,7 @@ constexpr long kGrowthLimitKib = 2048;
 
 class ConverterMemoryTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    testing::writeBmpFile(dir.path() / "small.bmp", {.width = 300, .height = 200}, gradient);
-  }
+  void SetUp() override { testing::writeBmpFile(dir.path() / "small.bmp", {.width = 300, .height = 200}, gradient); }
 
   static std::uint32_t gradient(std::int32_t x, std::int32_t y) {
     return static_cast<std::uint32_t>((x & 0xFF) | (y & 0xFF) << 8 | ((x ^ y) & 0xFF) << 16);
@@ -29,9 +27,8 @@ protected:
   void expectPeakAsSmall(const std::string& file, bool onPipe = false) {
     for (const char* kind : {"--table", "--text"}) {
       const ConverterRun small = runConverter(dir.path(), {kind, "small.bmp"});
-      const ConverterRun large =
-          onPipe ? runConverter(dir.path(), {kind, "-"}, ErrorOutput::pipe, dir.path() / file)
-                 : runConverter(dir.path(), {kind, file});
+      const ConverterRun large = onPipe ? runConverter(dir.path(), {kind, "-"}, ErrorOutput::pipe, dir.path() / file)
+                                        : runConverter(dir.path(), {kind, file});
       ASSERT_EQ(small.exitStatus, 0) << small.err;
       ASSERT_EQ(large.exitStatus, 0) << large.err;
       EXPECT_LT(large.peakKib - small.peakKib, kGrowthLimitKib)
@@ -63,15 +60,17 @@ TEST_F(ConverterMemoryTest, PeakDoesNotGrowWithThePicturesWidth) {
     runs += static_cast<char>(std::min(255, kWidth - covered));
     runs += '\1';
   }
-  testing::writeFile(dir.path() / "rle8.bmp",
-                     testing::bmpFile({.width = kWidth, .height = 1, .depth = 8, .compression = testing::kBmpRle8,
-                                       .palette = {0x102030, 0x405060}},
-                                      runs));
+  testing::writeFile(
+      dir.path() / "rle8.bmp",
+      testing::bmpFile(
+          {.width = kWidth, .height = 1, .depth = 8, .compression = testing::kBmpRle8, .palette = {0x102030, 0x405060}},
+          runs));
   expectPeakAsSmall("rle8.bmp");
 
   // Uncompressed 1-bit, 32 MB, sparse on disk.
   const std::filesystem::path bits = dir.path() / "bit1.bmp";
-  const std::string headers = testing::bmpFile({.width = kWidth, .height = 1, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  const std::string headers =
+      testing::bmpFile({.width = kWidth, .height = 1, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
   testing::writeFile(bits, headers);
   std::filesystem::resize_file(bits, headers.size() + kWidth / 8);
   expectPeakAsSmall("bit1.bmp");

@@ -118,8 +118,8 @@ TEST_F(StandardStreamsTest, AClosedStandardStreamIsSaidAndTakesNothingsPlace) {
   };
   for (const auto& c : cases) {
     testing::writeFile(dir.path() / "old.htm", "an earlier page");
-    const ConverterRun result = runCommand(dir.path(), {"sh", "-c", c.command, PIXTILE_CONVERT}, -1, {},
-                                           ErrorOutput::pipe);
+    const ConverterRun result =
+        runCommand(dir.path(), {"sh", "-c", c.command, PIXTILE_CONVERT}, -1, {}, ErrorOutput::pipe);
     EXPECT_EQ(result.exitStatus, c.exitStatus) << c.command;
     EXPECT_EQ(result.err, c.err) << c.command;
     EXPECT_EQ(result.out, "") << c.command;
@@ -131,7 +131,8 @@ TEST_F(StandardStreamsTest, AClosedStandardStreamIsSaidAndTakesNothingsPlace) {
 // are refused is not read past them: the pipe takes no more than that and what it holds
 // itself (64 KiB), however much more the writer has.
 TEST_F(StandardStreamsTest, APipeIsReadOnlyAsFarAsThePictureNeeds) {
-  const std::string huge = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  const std::string huge =
+      testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
   struct Case {
     std::string name;
     std::string start;  // then endless 'y's
@@ -192,18 +193,23 @@ TEST_F(StandardStreamsTest, AFolderAsInputOrAnUnusableTemporaryFolderIsSaid) {
     std::string lang = "ja_JP.UTF-8";
   };
   const Case cases[] = {
-      {"sub", "", "pixtile-convert: -: 標準入力がフォルダー " + quotedName(dir.file("sub")) +
-                      " です. FILE の - は標準入力から絵を読みます。絵のファイルを < でつないでください。\n"},
-      {"", "missing", "pixtile-convert: -: 一時フォルダー " + quotedName(dir.file("missing")) + " がありません." + keep +
-                          "No such file or directory" + setTmpdir},
-      {"", "file", "pixtile-convert: -: 一時フォルダー " + quotedName(dir.file("file")) + " はフォルダーではありません." +
-                       keep + "Not a directory" + setTmpdir},
-      {"sub", "", "pixtile-convert: -: standard input is the folder " + quotedName(dir.file("sub")) +
-                      "; a FILE of - reads a picture from standard input: redirect a picture file to it with <\n",
+      {"sub", "",
+       "pixtile-convert: -: 標準入力がフォルダー " + quotedName(dir.file("sub")) +
+           " です. FILE の - は標準入力から絵を読みます。絵のファイルを < でつないでください。\n"},
+      {"", "missing",
+       "pixtile-convert: -: 一時フォルダー " + quotedName(dir.file("missing")) + " がありません." + keep +
+           "No such file or directory" + setTmpdir},
+      {"", "file",
+       "pixtile-convert: -: 一時フォルダー " + quotedName(dir.file("file")) + " はフォルダーではありません." + keep +
+           "Not a directory" + setTmpdir},
+      {"sub", "",
+       "pixtile-convert: -: standard input is the folder " + quotedName(dir.file("sub")) +
+           "; a FILE of - reads a picture from standard input: redirect a picture file to it with <\n",
        "C.UTF-8"},
-      {"", "missing", "pixtile-convert: -: temporary folder " + quotedName(dir.file("missing")) +
-                          " does not exist (No such file or directory), where a picture on standard input is kept to "
-                          "be read; set TMPDIR to a folder you may write in\n",
+      {"", "missing",
+       "pixtile-convert: -: temporary folder " + quotedName(dir.file("missing")) +
+           " does not exist (No such file or directory), where a picture on standard input is kept to "
+           "be read; set TMPDIR to a folder you may write in\n",
        "C.UTF-8"},
   };
   for (const auto& c : cases) {
@@ -251,14 +257,16 @@ TEST_F(StandardStreamsTest, NamesThatCouldDriveTheTerminalAreQuoted) {
   std::filesystem::copy_file(dir.path() / "a.bmp", dir.path() / "new\nline.bmp");
   const ConverterRun result = runConverterOn(dir.path(), {evil, forged, "new\nline.bmp"}, -1);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err,
-            "pixtile-convert: 'evil'$'\\033'']0;owned'$'\\a''.bmp': ﾌｧｲﾙ 'evil'$'\\033'']0;owned'$'\\a''.bmp' は開けません. "
-            "ファイルがありません。\n"
-            "pixtile-convert: 'x.bmp'$'\\n''pixtile-convert: all done': " + kNotBmp + "\n");
+  EXPECT_EQ(
+      result.err,
+      "pixtile-convert: 'evil'$'\\033'']0;owned'$'\\a''.bmp': ﾌｧｲﾙ 'evil'$'\\033'']0;owned'$'\\a''.bmp' は開けません. "
+      "ファイルがありません。\n"
+      "pixtile-convert: 'x.bmp'$'\\n''pixtile-convert: all done': " +
+          kNotBmp + "\n");
   EXPECT_EQ(readFile(dir.path() / "new\nline.bmp.htm"), page);
 
-  const ConverterRun shown = runConverterOn(dir.path(), {"a.bmp", "a.bmp", "a.bmp", "new\nline.bmp"}, -1, {},
-                                            ErrorOutput::terminal);
+  const ConverterRun shown =
+      runConverterOn(dir.path(), {"a.bmp", "a.bmp", "a.bmp", "new\nline.bmp"}, -1, {}, ErrorOutput::terminal);
   EXPECT_EQ(shown.exitStatus, 0);
   EXPECT_EQ(shown.err, "\r\033[K0/4 a.bmp\r\033[K1/4 a.bmp\r\033[K2/4 a.bmp\r\033[K3/4 'new'$'\\n''line.bmp'\r\033[K");
 }

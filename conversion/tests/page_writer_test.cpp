@@ -83,23 +83,17 @@ TEST_F(PageWriterTest, PageIsNamedAfterTheWholeSourceName) {
 }
 
 TEST_F(PageWriterTest, TablePageWithTheDefaults) {
-  EXPECT_EQ(writtenTable(inputFor(source, redThenBlue())),
-            crlfLines({kTableTitleLine,
-                       "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
-                       "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>",
-                       "<TR>",
-                       "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#FF0000\"></TD>",
-                       "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#0000FF\"></TD>",
-                       "</TR>",
-                       "</TABLE>",
-                       "</CENTER></BODY></HTML>"}));
+  EXPECT_EQ(
+      writtenTable(inputFor(source, redThenBlue())),
+      crlfLines({kTableTitleLine, "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
+                 "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>", "<TR>",
+                 "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#FF0000\"></TD>", "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#0000FF\"></TD>",
+                 "</TR>", "</TABLE>", "</CENTER></BODY></HTML>"}));
 }
 
 TEST_F(PageWriterTest, TextPageWithTheDefaults) {
   EXPECT_EQ(writtenText(inputFor(source, redThenBlue())),
-            crlfLines({kTextTitleLine,
-                       "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
-                       "<FONT SIZE=1>",
+            crlfLines({kTextTitleLine, "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
                        "<FONT COLOR=\"#FF0000\">" + kShiftJisCircle + "</FONT><FONT COLOR=\"#0000FF\">" +
                            kShiftJisCircle + "</FONT><BR>",
                        "</FONT></CENTER></BODY></HTML>"}));
@@ -112,8 +106,9 @@ TEST_F(PageWriterTest, ScaledPictureWritesOneCellPerSampleInRowOrder) {
   // 3 head lines, 48 rows of 2 + 80 lines, 2 tail lines.
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3 + 48 * 82 + 2);
   // Row 2 samples y = 2 and column 2 samples x = 2: red 02, green 02.
-  const std::string secondRow = "<TR>\r\n<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#00025A\"></TD>\r\n"
-                                "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#02025A\"></TD>\r\n";
+  const std::string secondRow =
+      "<TR>\r\n<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#00025A\"></TD>\r\n"
+      "<TD WIDTH=2 HEIGHT=2 BGCOLOR=\"#02025A\"></TD>\r\n";
   EXPECT_NE(table.find("</TR>\r\n" + secondRow), std::string::npos);
   // The last row samples y = 97 (0x61), its last cell x = 158 (0x9E).
   EXPECT_NE(table.find("BGCOLOR=\"#9E615A\"></TD>\r\n</TR>\r\n</TABLE>"), std::string::npos);
@@ -126,24 +121,18 @@ TEST_F(PageWriterTest, GridWithoutRowsKeepsOnlyTheFixedLines) {
   const TBitmap picture = coordinates(200, 1);
   const Conversion input = inputFor(source, picture);
   EXPECT_EQ(writtenTable(input),
-            crlfLines({kTableTitleLine,
-                       "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
-                       "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>", "</TABLE>",
-                       "</CENTER></BODY></HTML>"}));
-  EXPECT_EQ(writtenText(input),
-            crlfLines({kTextTitleLine,
-                       "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
-                       "</FONT></CENTER></BODY></HTML>"}));
+            crlfLines({kTableTitleLine, "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
+                       "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>", "</TABLE>", "</CENTER></BODY></HTML>"}));
+  EXPECT_EQ(writtenText(input), crlfLines({kTextTitleLine, "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
+                                           "<FONT SIZE=1>", "</FONT></CENTER></BODY></HTML>"}));
 }
 
 TEST_F(PageWriterTest, GridWithoutColumnsWritesEmptyRows) {
   const TBitmap picture = coordinates(1, 200);
   const Conversion input = inputFor(source, picture);
-  std::vector<std::string> table = {kTableTitleLine,
-                                    "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
+  std::vector<std::string> table = {kTableTitleLine, "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>",
                                     "<TABLE CELLSPACING=2 CELLPADDING=0 BORDER=0>"};
-  std::vector<std::string> text = {kTextTitleLine,
-                                   "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>"};
+  std::vector<std::string> text = {kTextTitleLine, "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>"};
   for (int row = 0; row < 80; ++row) {
     table.insert(table.end(), {"<TR>", "</TR>"});
     text.push_back("<BR>");
@@ -164,10 +153,9 @@ TEST_F(PageWriterTest, CharIsRepeatedAsItStandsInEveryCell) {
     Conversion input = inputFor(source, redThenBlue());
     input.options.character = c.character;
     EXPECT_EQ(writtenText(input),
-              crlfLines({kTextTitleLine,
-                         "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
-                         "<FONT COLOR=\"#FF0000\">" + c.written + "</FONT><FONT COLOR=\"#0000FF\">" +
-                             c.written + "</FONT><BR>",
+              crlfLines({kTextTitleLine, "<BODY TEXT=black BGCOLOR=BLACK><P><CENTER>", "<FONT SIZE=1>",
+                         "<FONT COLOR=\"#FF0000\">" + c.written + "</FONT><FONT COLOR=\"#0000FF\">" + c.written +
+                             "</FONT><BR>",
                          "</FONT></CENTER></BODY></HTML>"}))
         << "CHAR " << c.character;
   }
@@ -181,15 +169,12 @@ TEST_F(PageWriterTest, OptionTextsAreCopiedWithoutTrimmingOrEscaping) {
   input.options.cellSize = "<3 & 4>";
   input.options.fontSize = "+1 ";
   input.options.character = "<b>&amp;";
-  EXPECT_EQ(writtenTable(input),
-            crlfLines({kTableTitleLine,
-                       "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>",
-                       "<TABLE CELLSPACING= CELLPADDING=0 BORDER=0>", "<TR>",
-                       "<TD WIDTH=<3 & 4> HEIGHT=<3 & 4> BGCOLOR=\"#FF0000\"></TD>", "</TR>",
-                       "</TABLE>", "</CENTER></BODY></HTML>"}));
+  EXPECT_EQ(writtenTable(input), crlfLines({kTableTitleLine, "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>",
+                                            "<TABLE CELLSPACING= CELLPADDING=0 BORDER=0>", "<TR>",
+                                            "<TD WIDTH=<3 & 4> HEIGHT=<3 & 4> BGCOLOR=\"#FF0000\"></TD>", "</TR>",
+                                            "</TABLE>", "</CENTER></BODY></HTML>"}));
   EXPECT_EQ(writtenText(input),
-            crlfLines({kTextTitleLine,
-                       "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>", "<FONT SIZE=+1 >",
+            crlfLines({kTextTitleLine, "<BODY TEXT=black BGCOLOR= \"RED\" onload=x ><P><CENTER>", "<FONT SIZE=+1 >",
                        "<FONT COLOR=\"#FF0000\"><b>&amp;</FONT><BR>", "</FONT></CENTER></BODY></HTML>"}));
 }
 
@@ -225,7 +210,8 @@ TEST_F(PageWriterTest, LinkAtThePagesNameIsReplacedNotFollowed) {
   const std::string expected = writtenTable(input);
   enum class Link { symbolic, hard };
   const std::pair<Link, std::string> cases[] = {
-      {Link::symbolic, source}, {Link::hard, source}, {Link::symbolic, other}, {Link::hard, other}, {Link::symbolic, missing},
+      {Link::symbolic, source}, {Link::hard, source},      {Link::symbolic, other},
+      {Link::hard, other},      {Link::symbolic, missing},
   };
   for (const auto& [link, target] : cases) {
     const std::string shown = (link == Link::symbolic ? "symbolic link to " : "hard link to ") + target;

@@ -125,7 +125,9 @@ TEST(SamplesTest, GivesThePagesOfAFullLoadForScaledPictures) {
 TEST(SamplesTest, HoldTheSamplePointsColoursRowByRow) {
   const testing::TempDir dir;
   const std::string path = dir.file("picture.bmp");
-  const auto colourAt = [](std::int32_t x, std::int32_t y) { return static_cast<std::uint32_t>(x | y << 8 | 0x5A0000); };
+  const auto colourAt = [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x | y << 8 | 0x5A0000);
+  };
   testing::writeBmpFile(path, {.width = 160, .height = -100},
                         [&](std::int32_t x, std::int32_t y) { return testing::bgrWord(colourAt(x, y)); });
   TBitmap loaded;
@@ -154,7 +156,8 @@ TEST(SamplesTest, HoldTheSamplePointsColoursRowByRow) {
 TEST(SamplesTest, RefusesAPictureTooLargeForAFullLoad) {
   const testing::TempDir dir;
   const std::string path = dir.file("big.bmp");
-  const std::string headers = testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+  const std::string headers =
+      testing::bmpFile({.width = 16385, .height = 16385, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
   testing::writeFile(path, headers);
   std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
   EXPECT_EQ(expectSamePages(path, "16385 x 16385"), "画像が大きすぎます (16385 × 16385)");

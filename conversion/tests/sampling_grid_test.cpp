@@ -21,25 +21,20 @@ TEST_P(FitRuleTest, SizesTheFrameAndGivesTheGrid) {
 
 // Fits are {frame width, frame height, {columns, rows}}. Where the window puts each
 // frame in its well: ui/tests/behaviour_test.cpp.
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, FitRuleTest,
-    ::testing::Values(
-        FitCase{1, 1, {5, 5, {1, 1}}},
-        FitCase{79, 79, {83, 83, {79, 79}}},
-        FitCase{80, 80, {84, 84, {80, 80}}},  // 80 is not below 80: scaled
-        FitCase{160, 100, {84, 52, {80, 48}}},
-        FitCase{50, 80, {52, 84, {48, 80}}},
-        FitCase{200, 1, {84, 0, {80, 0}}},   // no rows
-        FitCase{1, 200, {0, 84, {0, 80}}},   // rows without cells
-        FitCase{100, 100, {84, 84, {80, 80}}},
-        FitCase{40, 30, {44, 34, {40, 30}}},
-        FitCase{0, 0, {4, 4, {0, 0}}},      // the empty picture of an empty file
-        // Sizes whose products overflow 32 bits.
-        FitCase{2147483647, 1000000000, {84, 39, {80, 35}}},
-        FitCase{1000000000, 2147483647, {39, 84, {35, 80}}}),
-    [](const ::testing::TestParamInfo<FitCase>& info) {
-      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-    });
+INSTANTIATE_TEST_SUITE_P(Pictures, FitRuleTest,
+                         ::testing::Values(FitCase{1, 1, {5, 5, {1, 1}}}, FitCase{79, 79, {83, 83, {79, 79}}},
+                                           FitCase{80, 80, {84, 84, {80, 80}}},  // 80 is not below 80: scaled
+                                           FitCase{160, 100, {84, 52, {80, 48}}}, FitCase{50, 80, {52, 84, {48, 80}}},
+                                           FitCase{200, 1, {84, 0, {80, 0}}},  // no rows
+                                           FitCase{1, 200, {0, 84, {0, 80}}},  // rows without cells
+                                           FitCase{100, 100, {84, 84, {80, 80}}}, FitCase{40, 30, {44, 34, {40, 30}}},
+                                           FitCase{0, 0, {4, 4, {0, 0}}},  // the empty picture of an empty file
+                                           // Sizes whose products overflow 32 bits.
+                                           FitCase{2147483647, 1000000000, {84, 39, {80, 35}}},
+                                           FitCase{1000000000, 2147483647, {39, 84, {35, 80}}}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(SamplePointTest, ScaledPictureTakesTheTopLeftPixelOfEachSpan) {
   const Grid grid = gridFor(160, 100);

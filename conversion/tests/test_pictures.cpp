@@ -12,7 +12,8 @@ TBitmap pictureOf(std::int32_t width, std::int32_t height, const std::vector<Col
   picture.setSize(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      picture.setPixel(x, y, pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
+      picture.setPixel(
+          x, y, pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
     }
   }
   return picture;
@@ -23,7 +24,8 @@ TBitmap coordinates(std::int32_t width, std::int32_t height) {
   picture.setSize(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      picture.setPixel(x, y, Colour::fromRgb(static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF), 0x5A));
+      picture.setPixel(x, y,
+                       Colour::fromRgb(static_cast<std::uint8_t>(x & 0xFF), static_cast<std::uint8_t>(y & 0xFF), 0x5A));
     }
   }
   return picture;

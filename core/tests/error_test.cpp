@@ -47,17 +47,20 @@ TEST(FailureTextTest, EveryFailureGetsItsWordsAndItsFullStop) {
     std::function<void()> fail;
     FailureText text;
   } cases[] = {
-      {"an I/O error", [] { throw IoError(ENOSPC, IoStep::writeUnfinished, "/pages"); },
+      {"an I/O error",
+       [] { throw IoError(ENOSPC, IoStep::writeUnfinished, "/pages"); },
        {.message = "ﾃﾞｨｽｸがいっぱいです.",
         .explanation = "フォルダー /pages の書きかけのページに書き込めません (No space left on device)。",
         .path = "/pages"}},
       {"a refused picture",
        [] { throw BmpError(BmpReason::cannotOpen, {.path = "/gone/a.bmp", .osError = ENOENT}); },
        {.message = "ﾌｧｲﾙ /gone/a.bmp は開けません.", .explanation = "ファイルがありません。", .path = "/gone/a.bmp"}},
-      {"a message with its own full stop", [] { throw Error("ﾌｧｲﾙ a.bmp は開けません."); },
+      {"a message with its own full stop",
+       [] { throw Error("ﾌｧｲﾙ a.bmp は開けません."); },
        {.message = "ﾌｧｲﾙ a.bmp は開けません.."}},
       {"out of memory", [] { throw std::bad_alloc(); }, {.message = "メモリが足りません."}},
-      {"another standard exception", [] { throw std::out_of_range("pixel 3 is not sampled"); },
+      {"another standard exception",
+       [] { throw std::out_of_range("pixel 3 is not sampled"); },
        {.message = "pixel 3 is not sampled."}},
       {"something that is no exception", [] { throw 42; }, {.message = "不明なエラーです."}},
   };
@@ -88,7 +91,8 @@ TEST(IoErrorTest, ExplanationSaysWhatWasBeingDoneAndWhy) {
       {IoError(EACCES, IoStep::createUnfinished, "/srv/pages"),
        "フォルダー /srv/pages に書きかけのページを作れません (Permission denied)。",
        "cannot create the unfinished page in the folder /srv/pages: Permission denied"},
-      {IoError(EXDEV, IoStep::putInPlace, "a.bmp.htm"), "できあがったページを a.bmp.htm に置けません (Invalid cross-device link)。",
+      {IoError(EXDEV, IoStep::putInPlace, "a.bmp.htm"),
+       "できあがったページを a.bmp.htm に置けません (Invalid cross-device link)。",
        "cannot put the finished page in place as a.bmp.htm: Invalid cross-device link"},
       {IoError(EACCES, IoStep::readOnlyPage, "a.bmp.htm"),
        "ページ a.bmp.htm は読み取り専用です (だれにも書き込みの権限がありません)。",

@@ -197,7 +197,8 @@ TEST(TextFileWriterTest, NothingButAFileOrALinkIsOpened) {
          return bound;
        }},
       // Only root may make a device: elsewhere this kind is left out.
-      {"character device", [](const std::string& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+      {"character device",
+       [](const std::string& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
   };
   for (const auto& [kind, make] : kinds) {
     testing::TempDir dir;

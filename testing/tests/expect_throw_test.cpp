@@ -10,9 +10,7 @@
 namespace pixtile::testing {
 namespace {
 
-void fail(const char* what) {
-  throw std::invalid_argument(what);
-}
+void fail(const char* what) { throw std::invalid_argument(what); }
 
 TEST(ExpectThrowTest, PassesForTheTypeAndTheText) {
   const auto error = EXPECT_THROW_MSG(fail("bad"), std::logic_error, "bad");

@@ -216,7 +216,9 @@ public:
   FolderReads(const FolderReads&) = delete;
   FolderReads& operator=(const FolderReads&) = delete;
 
-  void watch(const fs::path& folder) { inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR); }
+  void watch(const fs::path& folder) {
+    inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_ONLYDIR);
+  }
 
   // The openings of the watched folders themselves since the last call.
   int count() {
@@ -372,8 +374,8 @@ TEST_F(WindowTest, ChangedOptionsReachThePage) {
   retype(control("ComboBox3"), "8");
   control<QRadioButton>("RadioButton1")->click();
   press();
-  EXPECT_EQ(page("small.bmp"), corePage(folder() / "small.bmp", Page::table,
-                                        {.bgColor = "SNOW", .cellSpacing = "0", .cellSize = "8"}));
+  EXPECT_EQ(page("small.bmp"),
+            corePage(folder() / "small.bmp", Page::table, {.bgColor = "SNOW", .cellSpacing = "0", .cellSize = "8"}));
 }
 
 TEST_F(WindowTest, KeyboardChoosesFilesToo) {
@@ -501,8 +503,10 @@ TEST_F(WindowTest, AboutPanelComesFromTheMenuAndGoesWithAClickLeavingTheOptions)
   control<QRadioButton>("RadioButton1")->click();
   control<QComboBox>("ComboBox3")->setCurrentIndex(4);
   const auto options = [this] {
-    return QStringList{control<QComboBox>("ComboBox1")->currentText(), control<QComboBox>("ComboBox2")->currentText(),
-                       control<QComboBox>("ComboBox3")->currentText(), control<QComboBox>("ComboBox4")->currentText(),
+    return QStringList{control<QComboBox>("ComboBox1")->currentText(),
+                       control<QComboBox>("ComboBox2")->currentText(),
+                       control<QComboBox>("ComboBox3")->currentText(),
+                       control<QComboBox>("ComboBox4")->currentText(),
                        control<QLineEdit>("Edit1")->text(),
                        control<QRadioButton>("RadioButton1")->isChecked() ? "table" : "text",
                        QString::fromStdString(control<TFileListBox>("FileListBox1")->fileName())};
@@ -510,9 +514,9 @@ TEST_F(WindowTest, AboutPanelComesFromTheMenuAndGoesWithAClickLeavingTheOptions)
   const QStringList before = options();
   auto* about = control<TPanel>("Panel3");
   const std::pair<QWidget*, QPoint> clicks[] = {
-      {control("Memo1"), QPoint(100, 150)},    // on the text
-      {about, QPoint(40, 325)},                // on the panel beside the link
-      {control("Label6"), QPoint(8, 6)},       // on "戻る"
+      {control("Memo1"), QPoint(100, 150)},  // on the text
+      {about, QPoint(40, 325)},              // on the panel beside the link
+      {control("Label6"), QPoint(8, 6)},     // on "戻る"
   };
   for (const auto& [target, at] : clicks) {
     SCOPED_TRACE(target->objectName().toStdString());
@@ -699,9 +703,9 @@ TEST_F(KeyboardTest, OptionBoxesKeepTheTextAsTypedWithoutCompletingIt) {
     const char* typed;
     conversion::PageOptions options;
   } cases[] = {
-      {"red", {.bgColor = "red"}},  // a listed value, in lower case
-      {"B", {.bgColor = "B"}},      // the start of BLACK, BLUE and BROWN
-      {"GRE", {.bgColor = "GRE"}},  // the start of GREEN
+      {"red", {.bgColor = "red"}},    // a listed value, in lower case
+      {"B", {.bgColor = "B"}},        // the start of BLACK, BLUE and BROWN
+      {"GRE", {.bgColor = "GRE"}},    // the start of GREEN
       {"teal", {.bgColor = "teal"}},  // a colour the list lacks
   };
   for (const auto& c : cases) {
@@ -921,7 +925,7 @@ TEST_F(WindowTest, FileNamesThatAreNotUtf8AreListedLoadedAndNameTheirPage) {
     std::string name;
     QString shown;
   } names[] = {
-      {"caf\xE9.bmp", QString::fromUtf8("caf\xE9.bmp")},           // Latin-1: shown with a stand-in
+      {"caf\xE9.bmp", QString::fromUtf8("caf\xE9.bmp")},        // Latin-1: shown with a stand-in
       {"\x93\xFA\x96\x7B.bmp", QString::fromUtf8("日本.bmp")},  // Shift_JIS, the tool's code page
   };
   for (const auto& n : names) {
@@ -955,8 +959,8 @@ TEST_F(WindowTest, ErrorBoxShowsTheFilesPathAsTheFileListShowsItsName) {
   messages_.clear();
   press();
   choose("表.bmp");
-  EXPECT_EQ(messages_, (QStringList{refusalFor(folder() / "日本.bmp"),
-                                    "ﾌｧｲﾙ " + qtPath(folder() / "表.bmp") + " は開けません."}));
+  EXPECT_EQ(messages_,
+            (QStringList{refusalFor(folder() / "日本.bmp"), "ﾌｧｲﾙ " + qtPath(folder() / "表.bmp") + " は開けません."}));
 }
 
 // The box appends "." to whatever the message is, even a message that already ends
@@ -1037,10 +1041,8 @@ TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
     const char* file;
     QString message;
   } cases[] = {
-      {"v5.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
-      {"letter.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
-      {"jpeg.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
-      {"deep.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"v5.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},   {"letter.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"jpeg.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."}, {"deep.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
       {"cut.bmp", "ｽﾄﾘｰﾑからの読み込みｴﾗｰ."},
   };
   for (const auto& [file, message] : cases) {
@@ -1082,7 +1084,8 @@ TEST_F(WindowTest, ErrorBoxShowsWhyAPageCouldNotBeWritten) {
   choose("日本.bmp");
   const ShownBox shown = boxShownBy([&] { press(); });
   EXPECT_EQ(shown.text, "ﾌｧｲﾙへのｱｸｾｽが拒否されました.");
-  EXPECT_TRUE(shown.informativeText.startsWith("ページ " + qtPath(folder() / "日本.bmp.htm") + " を置き換えられません ("))
+  EXPECT_TRUE(
+      shown.informativeText.startsWith("ページ " + qtPath(folder() / "日本.bmp.htm") + " を置き換えられません ("))
       << shown.informativeText.toStdString();
   EXPECT_TRUE(shown.informativeText.endsWith(")。")) << shown.informativeText.toStdString();
 }
@@ -1142,8 +1145,8 @@ TEST_F(EnglishWindowTest, RefusalsAreToldInEnglish) {
     EXPECT_EQ(messages_, QStringList{message});
     messages_.clear();
     press();
-    EXPECT_EQ(messages_,
-              QStringList{"Cannot create HTML: the picture in " + qtPath(folder() / name.toStdString()) + " did not load."});
+    EXPECT_EQ(messages_, QStringList{"Cannot create HTML: the picture in " + qtPath(folder() / name.toStdString()) +
+                                     " did not load."});
   }
 }
 

@@ -47,8 +47,8 @@ public:
       return;
     }
     try {
-      server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
-                                               "tcp"},
+      server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24",
+                                               "-nolisten", "tcp"},
                       testing::ChildOptions{.folder = {}, .variables = {}, .outputFd = fds[1], .errorFd = -1});
     } catch (const std::runtime_error& error) {
       failure_ = error.what();
@@ -359,9 +359,9 @@ bool askToClose(const std::string& display, xcb_window_t window) {
   if (sent) {
     // Checked, so that the server has taken the event before this connection closes: an
     // event only flushed may be lost with it.
-    xcb_generic_error_t* error = xcb_request_check(
-        connection.get(), xcb_send_event_checked(connection.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                                 reinterpret_cast<const char*>(&message)));
+    xcb_generic_error_t* error =
+        xcb_request_check(connection.get(), xcb_send_event_checked(connection.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                                   reinterpret_cast<const char*>(&message)));
     sent = error == nullptr;
     free(error);
   }
@@ -385,9 +385,8 @@ TEST_F(DesktopTest, WindowCarriesTheProjectsIcon) {
   ASSERT_TRUE(connection.open());
   const std::vector<std::uint32_t> icons =
       connection.cardinals(static_cast<xcb_window_t>(std::stoul(window_)), "_NET_WM_ICON");
-  const QImage expected =
-      QImage(QStringLiteral(PIXTILE_SOURCE_DIR "/desktop/icons/hicolor/32x32/apps/pixtile.png"))
-          .convertToFormat(QImage::Format_ARGB32);
+  const QImage expected = QImage(QStringLiteral(PIXTILE_SOURCE_DIR "/desktop/icons/hicolor/32x32/apps/pixtile.png"))
+                              .convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(expected.size(), QSize(32, 32));
   std::size_t sizes = 0;
   bool matched = false;
@@ -432,9 +431,15 @@ TEST_F(DesktopTest, ChosenDriveMovesTheFolderListWhichMovesTheFileList) {
           {"mke2fs", "-q", "-F", "-t", "ext2", "-d", driveContents.string(), image.string(), "1024"})) {
     GTEST_SKIP() << "mke2fs cannot make a file system";
   }
-  const std::vector<std::string> withDrive = {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+  const std::vector<std::string> withDrive = {"unshare",
+                                              "--mount",
+                                              "--propagation",
+                                              "private",
+                                              "sh",
+                                              "-c",
                                               "mount -o loop \"$0\" \"$1\" && shift && exec \"$@\"",
-                                              image.string(), drive.string()};
+                                              image.string(),
+                                              drive.string()};
   std::vector<std::string> tryIt = withDrive;
   tryIt.push_back("true");
   if (!testing::commandOutput(tryIt)) {

@@ -173,9 +173,9 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
   // The machine's drives, with the current folder's selected.
   const TDriveComboBox drives;
 
-  const QStringList colours = {"BLACK",  "BLUE",   "BROWN", "CORAL", "CYAN",   "GOLD", "GRAY",
-                               "GREEN",  "KHAKI",  "ORANGE", "ORCHID", "PINK", "PLUM", "PURPLE",
-                               "RED",    "SNOW",   "VIOLET", "WHITE", "YELLOW"};
+  const QStringList colours = {"BLACK", "BLUE",  "BROWN",  "CORAL",  "CYAN",  "GOLD", "GRAY",
+                               "GREEN", "KHAKI", "ORANGE", "ORCHID", "PINK",  "PLUM", "PURPLE",
+                               "RED",   "SNOW",  "VIOLET", "WHITE",  "YELLOW"};
   // Each control as designed. Unless a row says otherwise a control lies on the client
   // area, shows and is enabled, takes no focus and has the window's 12-pixel font.
   struct Control {
@@ -430,9 +430,8 @@ TEST_F(TForm1Test, TheWindowsFontDrawsEveryJapaneseText) {
     const QFontMetrics metrics(font);
     for (const char32_t character : texts.toUcs4()) {
       if (character >= 0x80) {
-        EXPECT_TRUE(metrics.inFontUcs4(character))
-            << family.toStdString() << " at " << pixelSize << " px lacks U+" << std::hex << std::uppercase
-            << static_cast<unsigned>(character);
+        EXPECT_TRUE(metrics.inFontUcs4(character)) << family.toStdString() << " at " << pixelSize << " px lacks U+"
+                                                   << std::hex << std::uppercase << static_cast<unsigned>(character);
       }
     }
   }
@@ -462,9 +461,10 @@ TEST_F(TForm1Test, AboutPanelIsHiddenAtStartAndCoversEveryControlWhenShown) {
   QWidget* about = control("Panel3");
   EXPECT_FALSE(about->isVisible());
   about->show();
-  for (const char* name : {"Bevel1", "DirectoryListBox1", "DriveComboBox1", "FileListBox1", "RadioButton1", "Label1",
-                           "ComboBox2", "Label2", "ComboBox3", "RadioButton2", "Label3", "ComboBox4", "Label4", "Edit1",
-                           "Label5", "ComboBox1", "Button1", "Panel1", "Panel2", "Image1"}) {
+  for (const char* name :
+       {"Bevel1", "DirectoryListBox1", "DriveComboBox1", "FileListBox1", "RadioButton1", "Label1", "ComboBox2",
+        "Label2", "ComboBox3",         "RadioButton2",   "Label3",       "ComboBox4",    "Label4", "Edit1",
+        "Label5", "ComboBox1",         "Button1",        "Panel1",       "Panel2",       "Image1"}) {
     const QWidget* widget = control(name);
     const QRect area(widget->mapTo(client(), QPoint(0, 0)), widget->size());
     for (const QPoint point : {area.topLeft(), area.topRight(), area.center(), area.bottomLeft(), area.bottomRight()}) {

@@ -36,11 +36,8 @@ TEST(DrivesTest, FileSystemsWithFilesOfTheirOwnAreDrives) {
 
 TEST(DrivesTest, RootsAreCleanSortedOnceAndAlwaysHoldTheRoot) {
   const QList<MountedFileSystem> mounts = {
-      mount("/media/usb/", "/dev/sdb1", "vfat"),
-      mount("/proc", "proc", "proc"),
-      mount("/boot", "/dev/sda2", "ext4"),
-      mount("/media/usb", "/dev/sdb1", "vfat"),
-      mount("/", "overlay", "overlay"),
+      mount("/media/usb/", "/dev/sdb1", "vfat"), mount("/proc", "proc", "proc"),   mount("/boot", "/dev/sda2", "ext4"),
+      mount("/media/usb", "/dev/sdb1", "vfat"),  mount("/", "overlay", "overlay"),
   };
   EXPECT_EQ(driveRoots(mounts), (QStringList{"/", "/boot", "/media/usb"}));
   EXPECT_EQ(driveRoots({}), QStringList{"/"});

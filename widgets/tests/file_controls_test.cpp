@@ -76,7 +76,8 @@ TEST_F(TDirectoryListBoxTest, ShowsThePathDownToTheFolderThenItsSubfolders) {
   }
   const int current = static_cast<int>(expectedTexts.size()) - 1;
   // Then b's subfolders, sorted without regard to case, the hidden one left out.
-  expectedTexts << "c" << "D";
+  expectedTexts << "c"
+                << "D";
   expectedPaths.insert(expectedPaths.end(), {(b_ / "c").string(), (b_ / "D").string()});
   ASSERT_EQ(texts(list_), expectedTexts);
 
@@ -149,15 +150,16 @@ TEST_F(TDirectoryListBoxTest, ListsFoldersOnlyThoughLinksToThem) {
 // encoding the system reads: each is listed as the file list shows names, opens by its
 // own bytes, and can be the folder both lists start in.
 TEST_F(TDirectoryListBoxTest, FolderNamesThatAreNotUtf8AreListedAndOpenByTheirBytes) {
-  const fs::path archive = b_ / "\x8C\xC3\x82\xA2";  // 古い
-  const fs::path latin = b_ / "caf\xE9";                // neither: a stand-in for the byte
+  const fs::path archive = b_ / "\x8C\xC3\x82\xA2";      // 古い
+  const fs::path latin = b_ / "caf\xE9";                 // neither: a stand-in for the byte
   fs::create_directories(archive / "\x93\xFA\x96\x7B");  // 日本
   fs::create_directory(latin);
   fs::create_directory(b_ / "x\x93");  // a Shift_JIS character cut short: a stand-in too
   writeFile(latin / "x.bmp", "");
   list_.setDirectory(b_.string());
   QStringList shown = texts(list_);
-  EXPECT_EQ(shown.mid(shown.indexOf("b") + 1), (QStringList{"c", QString::fromUtf8("caf\xE9"), "D", QString::fromUtf8("x\x93"), "古い"}));
+  EXPECT_EQ(shown.mid(shown.indexOf("b") + 1),
+            (QStringList{"c", QString::fromUtf8("caf\xE9"), "D", QString::fromUtf8("x\x93"), "古い"}));
 
   doubleClick(list_.viewport(), list_.visualItemRect(itemNamed(list_, "古い")).center());
   EXPECT_EQ(list_.directory(), archive.string());
@@ -272,10 +274,10 @@ TEST_F(TFileListBoxTest, NamesThatAreNotUtf8AreListedAndGiveTheirOwnBytes) {
     std::string name;
     QString shown;
   } names[] = {
-      {"\x93\xFA\x96\x7B.bmp", "日本.bmp"},           // Shift_JIS
-      {"\x95\x5C.BMP", "表.BMP"},                       // Shift_JIS whose second byte is "\\"
+      {"\x93\xFA\x96\x7B.bmp", "日本.bmp"},               // Shift_JIS
+      {"\x95\x5C.BMP", "表.BMP"},                         // Shift_JIS whose second byte is "\\"
       {"caf\xE9.bmp", QString::fromUtf8("caf\xE9.bmp")},  // neither: a stand-in for the byte
-      {"caf\xC3\xA9.bmp", "café.bmp"},                  // UTF-8
+      {"caf\xC3\xA9.bmp", "café.bmp"},                    // UTF-8
   };
   for (const auto& n : names) {
     writeFile(temp_.path() / n.name, "");
@@ -346,8 +348,8 @@ TEST(FileListFocusTest, CurrentItemShowsAFocusRectangle) {
         if (focused.pixel(x, y) == unfocused.pixel(x, y)) {
           continue;
         }
-        const bool onOutline = item.contains(x, y) && (x == item.left() || x == item.right() || y == item.top() ||
-                                                       y == item.bottom());
+        const bool onOutline =
+            item.contains(x, y) && (x == item.left() || x == item.right() || y == item.top() || y == item.bottom());
         EXPECT_TRUE(onOutline) << x << ", " << y;
         changedOnOutline += onOutline ? 1 : 0;
       }

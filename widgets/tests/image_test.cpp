@@ -46,8 +46,8 @@ TEST(TImageTest, ShowsTheTopLeftPixelOfEachSpan) {
       {{1, 3}, {3, 1}, {0, 0, 0}, {0}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.picture.width() << " x " << c.picture.height() << " in "
-                                    << c.area.width() << " x " << c.area.height());
+    SCOPED_TRACE(::testing::Message() << c.picture.width() << " x " << c.picture.height() << " in " << c.area.width()
+                                      << " x " << c.area.height());
     // Once sized before the picture comes, once resized after it.
     TImage sizedFirst;
     sizedFirst.resize(c.area);
@@ -61,9 +61,9 @@ TEST(TImageTest, ShowsTheTopLeftPixelOfEachSpan) {
       ASSERT_EQ(shown.size(), c.area);
       for (int j = 0; j < c.area.height(); ++j) {
         for (int i = 0; i < c.area.width(); ++i) {
-          EXPECT_EQ(shown.pixelColor(i, j).name(),
-                    qtColour(colourAt(c.columns[static_cast<std::size_t>(i)], c.rows[static_cast<std::size_t>(j)]))
-                        .name())
+          EXPECT_EQ(
+              shown.pixelColor(i, j).name(),
+              qtColour(colourAt(c.columns[static_cast<std::size_t>(i)], c.rows[static_cast<std::size_t>(j)])).name())
               << "destination " << i << ", " << j;
         }
       }

@@ -51,7 +51,7 @@ TEST(TPanelTest, DrawsItsBevelsAndKeepsChildrenInside) {
     panel.setBevelInner(c.inner);
     panel.resize(6, 5);
     SCOPED_TRACE(::testing::Message() << "outer " << static_cast<int>(c.outer) << ", inner "
-                                    << static_cast<int>(c.inner));
+                                      << static_cast<int>(c.inner));
     expectPixels(panel, c.pixels, panel.palette().color(QPalette::Window));
     EXPECT_EQ(panel.clientRect(), c.clientRect);
   }

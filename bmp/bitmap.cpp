@@ -80,7 +80,7 @@ Colour TBitmap::pixel(std::int32_t x, std::int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     return Colour{};
   }
-  return pixels_[index(x, y)];
+  return pixels_.get()[index(x, y)];
 }
 
 void TBitmap::setPixel(std::int32_t x, std::int32_t y, Colour colour) {
@@ -94,7 +94,7 @@ void TBitmap::setPixel(std::int32_t x, std::int32_t y, Colour colour) {
     std::copy_n(pixels_.get(), count, own.get());
     pixels_ = std::move(own);
   }
-  pixels_[index(x, y)] = colour;
+  pixels_.get()[index(x, y)] = colour;
 }
 
 // The new picture is decoded straight into pixels of its own, which take this

@@ -227,7 +227,7 @@ private:
     const std::uint32_t fullCount = 1u << layout.depth;
     const std::uint32_t count =
         header_.colourCount == 0 || header_.colourCount > fullCount ? fullCount : header_.colourCount;
-    const std::uint64_t entryBytes = header_.headerBytes == kCoreHeaderBytes ? 3 : 4;
+    const std::size_t entryBytes = header_.headerBytes == kCoreHeaderBytes ? 3 : 4;
     std::array<std::uint8_t, 256 * 4> entries{};
     read(headersEnd_, entries.data(), count * entryBytes, BmpReason::paletteCut);
     for (std::uint32_t i = 0; i < count; ++i) {

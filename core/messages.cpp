@@ -317,9 +317,21 @@ std::string bmpMessage(BmpReason reason, const BmpFacts& facts) {
     case BmpReason::rowTooWide:
     case BmpReason::pictureTooLarge:
       return pictureTooLargeMessage(facts.width, facts.height < 0 ? -facts.height : facts.height);
-    default:  // headers that describe no picture the reader knows
-      return std::string(invalidBitmapMessage());
+    // Headers that describe no picture the reader knows.
+    case BmpReason::notBitmap:
+    case BmpReason::headerSizeUnknown:
+    case BmpReason::planesNotOne:
+    case BmpReason::widthNotPositive:
+    case BmpReason::heightZero:
+    case BmpReason::heightOutOfRange:
+    case BmpReason::compressionUnknown:
+    case BmpReason::depthUnknown:
+    case BmpReason::depthUnfitForCompression:
+    case BmpReason::depthUnfitForCoreHeader:
+    case BmpReason::rleTopDown:
+    case BmpReason::pixelDataInsideHeaders: return std::string(invalidBitmapMessage());
   }
+  return std::string(invalidBitmapMessage());
 }
 
 namespace {

@@ -85,7 +85,7 @@ TEST_P(FixtureTest, LoadsWithItsColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, ::testing::ValuesIn(testing::bmpFixtures()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A file every reader refuses: the message the user sees, and the check that fired.
 struct BadFile {
@@ -185,10 +185,10 @@ std::vector<BadFile> badFiles() {
     files.push_back(
         {"header_size_" + std::to_string(size), patched(valid, 14, size, 4), kInvalid, R::headerSizeUnknown});
   }
-  for (const std::uint16_t depth : {0, 2, 3, 64}) {
+  for (const std::uint16_t depth : {std::uint16_t{0}, std::uint16_t{2}, std::uint16_t{3}, std::uint16_t{64}}) {
     files.push_back({"depth_" + std::to_string(depth), patched(valid, 28, depth, 2), kInvalid, R::depthUnknown});
   }
-  for (const std::uint16_t depth : {8, 24}) {
+  for (const std::uint16_t depth : {std::uint16_t{8}, std::uint16_t{24}}) {
     files.push_back({"bitfields_with_depth_" + std::to_string(depth),
                      patched(withFormat([&](BmpFormat& f) { f.depth = depth; }), 30, kBmpBitfields, 4), kInvalid,
                      R::depthUnfitForCompression});
@@ -217,7 +217,7 @@ TEST_P(BadFileTest, FailsWithItsMessageAndReasonAndKeepsThePreviousPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BadFileTest, ::testing::ValuesIn(badFiles()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(BmpReaderTest, FilesThatCannotBeOpenedNameTheirPath) {
   const testing::TempDir dir;
@@ -596,7 +596,7 @@ TEST(BmpReaderTest, CutAndAlteredFilesFailCleanly) {
       variants.push_back(fixture.bytes.substr(0, length));
     }
     for (std::size_t at = 0; at < fixture.bytes.size(); ++at) {
-      for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
+      for (const unsigned flip : {0x01u, 0x80u, 0xFFu}) {
         std::string altered = fixture.bytes;
         altered[at] = static_cast<char>(altered[at] ^ flip);
         variants.push_back(std::move(altered));

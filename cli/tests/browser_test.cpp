@@ -209,7 +209,7 @@ TEST_P(BrowserTest, TextPageWithoutItsCharacterSetIsMisread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, BrowserTest, ::testing::Values(Browser::chromium, Browser::firefox),
-                         [](const ::testing::TestParamInfo<Browser>& info) { return nameOf(info.param); });
+                         [](const ::testing::TestParamInfo<Browser>& test) { return nameOf(test.param); });
 
 }  // namespace
 }  // namespace pixtile::cli

@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FitRuleTest,
                                            // Sizes whose products overflow 32 bits.
                                            FitCase{2147483647, 1000000000, {84, 39, {80, 35}}},
                                            FitCase{1000000000, 2147483647, {39, 84, {35, 80}}}),
-                         [](const ::testing::TestParamInfo<FitCase>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<FitCase>& test) {
+                           return std::to_string(test.param.width) + "x" + std::to_string(test.param.height);
                          });
 
 TEST(SamplePointTest, ScaledPictureTakesTheTopLeftPixelOfEachSpan) {

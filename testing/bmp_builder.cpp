@@ -30,8 +30,13 @@ std::string bmpRow(const BmpFormat& format, const PixelValue& value, std::int32_
     const std::uint32_t stored = value(x, y);
     const auto at = static_cast<std::size_t>(x);
     switch (format.depth) {
-      case 1: row[at / 8] = static_cast<char>(row[at / 8] | (stored & 1) << (7 - at % 8)); break;
-      case 4: row[at / 2] = static_cast<char>(row[at / 2] | (stored & 15) << (at % 2 == 0 ? 4 : 0)); break;
+      case 1:
+        row[at / 8] = static_cast<char>(static_cast<unsigned char>(row[at / 8]) | (stored & 1) << (7 - at % 8));
+        break;
+      case 4:
+        row[at / 2] =
+            static_cast<char>(static_cast<unsigned char>(row[at / 2]) | (stored & 15) << (at % 2 == 0 ? 4 : 0));
+        break;
       default:
         for (std::size_t byte = 0; byte < format.depth / 8u; ++byte) {
           row[at * format.depth / 8 + byte] = static_cast<char>(stored >> (8 * byte) & 0xFF);

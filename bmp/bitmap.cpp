@@ -100,8 +100,8 @@ void TBitmap::setPixel(std::int32_t x, std::int32_t y, Colour colour) {
 // The new picture is decoded straight into pixels of its own, which take this
 // bitmap's place only once every row is in, so that a failure anywhere leaves the
 // previous picture in place. The reader has checked its size against the limits.
-void TBitmap::loadFromFile(const std::string& path) {
-  BmpReader reader(path);
+void TBitmap::loadFromFile(ByteSource& file) {
+  BmpReader reader(file);
   const std::int32_t width = reader.width();
   const std::int32_t height = reader.height();
   const auto rowWidth = static_cast<std::size_t>(width);

@@ -19,7 +19,9 @@
 // makes sentences of them (failureText). A sign that ASCII lacks is written
 // orAscii("×", "x"), for a terminal that shows only ASCII.
 //
-// The errors that carry the messages are in error.h and bmp_error.h.
+// The errors that carry the messages are in error.h and picture_error.h; the readers'
+// and the system's own errors word their explanations beside their reasons
+// (bmp/bmp_error.h, system/source_error.h).
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,6 @@
 
 namespace pixtile {
 
-enum class BmpReason;
-struct BmpFacts;
 enum class IoStep;
 
 // A file that cannot be opened to be read, with its path as the system was given it.
@@ -86,12 +86,6 @@ std::string notLoadedMessage(std::string_view path);
 // Whatever else escapes: memory that ran out, and an error that says nothing.
 std::string_view outOfMemoryMessage();
 std::string_view unknownErrorMessage();
-
-// A BMP file the reader refused for reason: the message (one of the four above, the
-// same for every refusal of a kind) and the explanation from the facts the reader
-// knew: in Japanese one or two sentences that end with "。".
-std::string bmpMessage(BmpReason reason, const BmpFacts& facts);
-std::string bmpExplanation(BmpReason reason, const BmpFacts& facts);
 
 // ---- The converter's own texts
 

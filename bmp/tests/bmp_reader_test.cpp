@@ -9,18 +9,19 @@
 #include <set>
 
 #include "bmp/bitmap.h"
-#include "core/bmp_error.h"
-#include "bmp/bmp_file.h"
+#include "bmp/bmp_error.h"
 #include "bmp/bmp_headers.h"
 #include "bmp/bmp_decoder.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_rle.h"
 #include "core/error.h"
+#include "system/file_source.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
 #include "testing/bmp_load_check.h"
 #include "testing/colours.h"
 #include "testing/expect_throw.h"
+#include "testing/picture_file.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -36,9 +37,11 @@ using testing::kBmpRle8;
 
 constexpr const char* kCutShort = "ｽﾄﾘｰﾑからの読み込みｴﾗｰ";
 constexpr const char* kInvalid = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です";
+constexpr const char* kTooLarge = "画像が大きすぎます (2147483647 × 2147483647)";
 
 // For the tests of pictures larger than a bitmap holds, read without being held.
-constexpr BmpLimits kNoPictureLimit{.pictureBytes = std::numeric_limits<std::uint64_t>::max()};
+constexpr BmpLimits kNoPictureLimit{.pictureBytes = std::numeric_limits<std::uint64_t>::max(),
+                                    .fileBytes = std::numeric_limits<std::uint64_t>::max()};
 
 std::string bytes(std::initializer_list<unsigned char> values) { return std::string(values.begin(), values.end()); }
 
@@ -77,11 +80,11 @@ TEST_P(FixtureTest, LoadsWithItsColours) {
   const std::string path = dir.file("picture.bmp");
   testing::writeFile(path, fixture.bytes);
   TBitmap bitmap = previousPicture();
-  bitmap.loadFromFile(path);
+  testing::loadFromFile(bitmap, path);
   EXPECT_EQ(bitmap.width(), fixture.width);
   EXPECT_EQ(bitmap.height(), fixture.height);
   EXPECT_EQ(pixelsOf(bitmap), fixture.pixels);
-  EXPECT_EQ(testing::loadEveryWay(path), "");
+  EXPECT_EQ(testing::loadFileEveryWay(path), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, ::testing::ValuesIn(testing::bmpFixtures()),
@@ -159,14 +162,14 @@ std::vector<BadFile> badFiles() {
       {"core_depth_32", patched(core, 24, 32, 2), kInvalid, R::depthUnfitForCoreHeader},
       // A tiny file whose header claims a huge picture is refused before any row is
       // allocated, however the sizes multiply.
-      {"enormous_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kCutShort, R::rowsCut},
+      {"enormous_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kTooLarge, R::rowTooWide},
       {"enormous_core_picture_in_a_tiny_file",
-       bmpFile({.width = 0xFFFF, .height = 0xFFFF, .header = BmpHeader::core}, std::string(16, '\0')), kCutShort,
-       R::rowsCut},
+       bmpFile({.width = 0xFFFF, .height = 0xFFFF, .header = BmpHeader::core}, std::string(16, '\0')),
+       "画像が大きすぎます (65535 × 65535)", R::pictureTooLarge},
       {"enormous_rle8_picture_in_a_tiny_file",
        bmpFile({.width = 0x7FFFFFFF, .height = 0x7FFFFFFF, .depth = 8, .compression = kBmpRle8, .palette = {0}},
                bytes({0, 1})),
-       kCutShort, R::rleStreamTooShort},
+       kTooLarge, R::rowTooWide},
       // Two bytes of stream can cover 256 pixels at most (see rle8_end_marker_at_once).
       {"rle8_wider_than_its_stream_can_cover",
        bmpFile({.width = 257, .height = 1, .depth = 8, .compression = kBmpRle8, .palette = {0}}, bytes({0, 1})),
@@ -196,7 +199,7 @@ std::vector<BadFile> badFiles() {
   enormous.height = -0x7FFFFFFF;
   enormous.depth = 32;
   files.push_back(
-      {"enormous_top_down_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kCutShort, R::rowsCut});
+      {"enormous_top_down_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kTooLarge, R::rowTooWide});
   return files;
 }
 
@@ -209,7 +212,7 @@ TEST_P(BadFileTest, FailsWithItsMessageAndReasonAndKeepsThePreviousPicture) {
   const std::string path = dir.file("bad.bmp");
   testing::writeFile(path, GetParam().bytes);
   TBitmap bitmap = previousPicture();
-  if (const auto error = EXPECT_THROW_MSG(bitmap.loadFromFile(path), BmpError, GetParam().message)) {
+  if (const auto error = EXPECT_THROW_MSG(testing::loadFromFile(bitmap, path), BmpError, GetParam().message)) {
     EXPECT_EQ(error->reason(), GetParam().reason);
   }
   EXPECT_EQ(bitmap.width(), 2);
@@ -218,20 +221,6 @@ TEST_P(BadFileTest, FailsWithItsMessageAndReasonAndKeepsThePreviousPicture) {
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BadFileTest, ::testing::ValuesIn(badFiles()),
                          [](const auto& test) { return test.param.name; });
-
-TEST(BmpReaderTest, FilesThatCannotBeOpenedNameTheirPath) {
-  const testing::TempDir dir;
-  std::filesystem::create_directory(dir.path() / "folder.bmp");
-  const std::pair<std::string, BmpReason> cases[] = {{dir.file("missing.bmp"), BmpReason::cannotOpen},
-                                                     {dir.file("folder.bmp"), BmpReason::notRegularFile}};
-  for (const auto& [path, reason] : cases) {
-    TBitmap bitmap = previousPicture();
-    if (const auto error = EXPECT_THROW_MSG(bitmap.loadFromFile(path), BmpError, "ﾌｧｲﾙ " + path + " は開けません")) {
-      EXPECT_EQ(error->reason(), reason);
-    }
-    EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
-  }
-}
 
 // Samples come in the order asked for, whatever order the file stores its rows in; only
 // the crossings of the given rows and columns, and every call decodes the picture anew.
@@ -273,7 +262,8 @@ TEST(BmpReaderTest, GivesTheSamplesOfTheGivenRowsAndColumns) {
     SCOPED_TRACE(name);
     const std::string path = dir.file(name + ".bmp");
     testing::writeFile(path, file);
-    BmpReader reader(path);
+    FileSource opened = FileSource::open(path);
+    BmpReader reader(opened);
     EXPECT_EQ(testing::valuesOf(reader.readSamples(ys, xs)), expected);
     EXPECT_EQ(testing::valuesOf(reader.readSamples(ys, xs)), expected);
     EXPECT_TRUE(reader.readSamples({}, xs).empty());
@@ -289,7 +279,8 @@ TEST(BmpReaderTest, AnEmptyFileIsAnEmptyPicture) {
   const testing::TempDir dir;
   const std::string path = dir.file("empty.bmp");
   testing::writeFile(path, "");
-  BmpReader reader(path);
+  FileSource file = FileSource::open(path);
+  BmpReader reader(file);
   EXPECT_EQ(reader.width(), 0);
   EXPECT_EQ(reader.height(), 0);
   EXPECT_TRUE(reader.readSamples({}, {}).empty());
@@ -306,7 +297,8 @@ TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
       bmpFile({.width = 2, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = {0x111111, 0x222222}},
               bytes({2, 1, 0, 0, 1, 1}));
   testing::writeFile(path, file);
-  BmpReader reader(path);
+  FileSource opened = FileSource::open(path);
+  BmpReader reader(opened);
   std::vector<Colour> picture = testing::unwrittenColours(6);
   if (const auto error = EXPECT_THROW_MSG(reader.readRowsInto([&](std::int32_t y) { return picture.data() + 2 * y; }),
                                           BmpError, kCutShort)) {
@@ -318,25 +310,6 @@ TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
   // palette entry 0.
   EXPECT_EQ(testing::valuesOf(picture),
             (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0x222222, 0x111111, 0x222222, 0x222222}));
-}
-
-// A file cut short after it was opened: the rows it still holds are read, and the first
-// read that finds nothing more says so.
-TEST(BmpReaderTest, AFileThatShrinksWhileOpenIsCutShort) {
-  const testing::TempDir dir;
-  const std::string path = dir.file("shrinking.bmp");
-  const BmpFormat format{.width = 4, .height = 3, .depth = 24};
-  const std::string file = bmpFile(format, bmpRows(format, [](std::int32_t, std::int32_t) { return 0u; }));
-  testing::writeFile(path, file);
-  BmpReader reader(path);
-  std::filesystem::resize_file(path, 54 + 16);
-  std::vector<Colour> row(4);
-  if (const auto error =
-          EXPECT_THROW_MSG(reader.readRowsInto([&](std::int32_t) { return row.data(); }), BmpError, kCutShort)) {
-    EXPECT_EQ(error->reason(), BmpReason::fileShrank);
-    EXPECT_EQ(error->facts().endsAt, 54u + 16);
-    EXPECT_EQ(error->facts().expected, file.size());
-  }
 }
 
 // Pictures larger than one 64 KiB piece of the file: uncompressed rows are read a
@@ -369,14 +342,14 @@ TEST(BmpReaderTest, PicturesLargerThanAPieceOfTheFileDecodeWhole) {
     const std::string path = dir.file(c.name + ".bmp");
     testing::writeFile(path, c.file);
     TBitmap bitmap;
-    bitmap.loadFromFile(path);
+    testing::loadFromFile(bitmap, path);
     ASSERT_EQ(bitmap.height(), 700);
     for (std::int32_t y = 0; y < 700; ++y) {
       for (std::int32_t x = 0; x < 301; ++x) {
         ASSERT_EQ(bitmap.pixel(x, y).value(), palette[index(std::min(x, c.runFrom), y)]) << x << ", " << y;
       }
     }
-    EXPECT_EQ(testing::loadEveryWay(path), "");
+    EXPECT_EQ(testing::loadFileEveryWay(path), "");
   }
 }
 
@@ -401,7 +374,7 @@ TEST(BmpReaderTest, RowsWiderThanAPieceOfTheFileAreSampledPieceByPiece) {
     SCOPED_TRACE(format.depth);
     const std::uint32_t mask = format.depth == 24 ? 0xFFFFFF : (1u << format.depth) - 1;
     testing::writeBmpFile(path, format, [&](std::int32_t x, std::int32_t y) { return value(x, y) & mask; });
-    EXPECT_EQ(testing::loadEveryWay(path), "");
+    EXPECT_EQ(testing::loadFileEveryWay(path), "");
   }
 }
 
@@ -436,10 +409,11 @@ TEST(BmpReaderTest, AHugePictureIsSampledButRefusedByTheBitmap) {
   }
 
   TBitmap bitmap = previousPicture();
-  EXPECT_THROW_MSG(bitmap.loadFromFile(path), Error, "画像が大きすぎます (30000 × 20000)");
+  EXPECT_THROW_MSG(testing::loadFromFile(bitmap, path), Error, "画像が大きすぎます (30000 × 20000)");
   EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
 
-  BmpReader reader(path, kNoPictureLimit);
+  FileSource file = FileSource::open(path);
+  BmpReader reader(file, kNoPictureLimit);
   EXPECT_EQ(reader.width(), 30000);
   const std::vector<std::int32_t> ys = {7, 10000, 19999};
   const std::vector<std::int32_t> xs = {0, 1, 29999};
@@ -463,11 +437,14 @@ TEST(BmpReaderTest, APicturePastTheLimitIsRefusedByEveryReaderAlike) {
   std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
   const std::uint64_t needed = std::uint64_t{16385} * 16385 * 4;
   const std::function<void()> readers[] = {
-      [&] { BmpReader reader(path); },
+      [&] {
+        FileSource file = FileSource::open(path);
+        BmpReader reader(file);
+      },
       [&] {
         TBitmap bitmap = previousPicture();
         try {
-          bitmap.loadFromFile(path);
+          testing::loadFromFile(bitmap, path);
         } catch (...) {
           EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
           throw;
@@ -481,7 +458,8 @@ TEST(BmpReaderTest, APicturePastTheLimitIsRefusedByEveryReaderAlike) {
       EXPECT_EQ(error->facts().limitBytes, BmpLimits{}.pictureBytes);
     }
   }
-  BmpReader reader(path, {.pictureBytes = needed});
+  FileSource file = FileSource::open(path);
+  BmpReader reader(file, {.pictureBytes = needed});
   EXPECT_EQ(reader.height(), 16385);
 }
 
@@ -496,7 +474,8 @@ TEST(BmpReaderTest, ARowTooWideToDecodeIsRefused) {
   const std::string headers = bmpFile(format, "");
   testing::writeFile(path, headers);
   std::filesystem::resize_file(path, headers.size() + (static_cast<std::uint64_t>(width) + 31) / 32 * 4);
-  if (const auto error = EXPECT_THROW_MSG(BmpReader reader(path), BmpError, "画像が大きすぎます (268435457 × 1)")) {
+  FileSource file = FileSource::open(path);
+  if (const auto error = EXPECT_THROW_MSG(BmpReader reader(file), BmpError, "画像が大きすぎます (268435457 × 1)")) {
     EXPECT_EQ(error->reason(), BmpReason::rowTooWide);
     EXPECT_EQ(error->facts().neededBytes, (std::uint64_t{1} << 30) + 4);
   }
@@ -573,7 +552,7 @@ TEST(BmpRunLengthTest, AnEndOfPictureAndJumpsMovePastTheRowsAtOnce) {
     const std::string file = bmpFile(tallFormat, c.stream);
     testing::writeFile(path, file);
     std::filesystem::resize_file(path, file.size() - c.stream.size() + c.streamBytes);
-    const BmpFile opened = BmpFile::open(path);
+    FileSource opened = FileSource::open(path);
     const BmpLayout layout = readBmpHeaders(opened, kNoPictureLimit);
     const std::vector<std::int32_t> listed = {0};
     CountingRows sink({0, 1000, c.height - 1}, c.height, c.limit);
@@ -607,8 +586,10 @@ TEST(BmpReaderTest, CutAndAlteredFilesFailCleanly) {
       // flush it to disk every time.
       std::filesystem::remove(path);
       testing::writeFile(path, variant);
-      const std::string result = testing::loadEveryWay(path);
-      ASSERT_TRUE(allowed.contains(result)) << result;
+      const std::string result = testing::loadFileEveryWay(path);
+      // A header altered to a huge size is refused by the limits before its pixel data
+      // is looked for, whatever the file holds.
+      ASSERT_TRUE(allowed.contains(result) || result.starts_with("画像が大きすぎます (")) << result;
     }
   }
 }

@@ -53,11 +53,11 @@ Conversion inputFor(const std::string& path, const TBitmap& picture) {
 }
 
 void writeTable(const Conversion& input) {
-  writePage(PageKind::table, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
+  writePageFile(PageKind::table, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
 }
 
 void writeText(const Conversion& input) {
-  writePage(PageKind::text, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
+  writePageFile(PageKind::text, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
 }
 
 std::string writtenTable(const Conversion& input) {

@@ -16,9 +16,13 @@
 #include "bmp/bitmap.h"
 #include "bmp/bmp_reader.h"
 #include "system/file_source.h"
+#include "system/memory_advice.h"
 
 namespace pixtile {
 namespace {
+
+// A large picture's memory advised as the window advises it at its start.
+[[maybe_unused]] const bool kAdvised = (setPictureMemoryAdvice(adviseHugePages), true);
 
 using bench::kLargeHeight;
 using bench::kLargeWidth;

@@ -8,6 +8,7 @@
 // the picture as it was, size and pixels together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -15,6 +16,11 @@
 #include "core/colour.h"
 
 namespace pixtile {
+
+// What a face tells the system of a large picture's memory (system/memory_advice.h:
+// huge pages), set once at its start; none by default, as in the web page.
+using PictureMemoryAdvice = void (*)(void* memory, std::size_t bytes) noexcept;
+void setPictureMemoryAdvice(PictureMemoryAdvice advice) noexcept;
 
 class TBitmap {
 public:

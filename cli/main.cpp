@@ -31,6 +31,7 @@
 #include "core/error.h"
 #include "core/language.h"
 #include "core/messages.h"
+#include "system/environment.h"
 #include "system/file_source.h"
 #include "system/page_sink.h"
 #include "system/standard_input.h"

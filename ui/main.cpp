@@ -6,6 +6,8 @@
 
 #include "core/language.h"
 #include "core/messages.h"
+#include "system/environment.h"
+#include "system/memory_advice.h"
 #include "system/standard_streams.h"
 #include "system/unfinished_files.h"
 #include "ui/pat01_p.h"
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   }
   QApplication::setWindowIcon(icon);
   pixtile::failWritesPastTheSizeLimit();
+  pixtile::setPictureMemoryAdvice(pixtile::adviseHugePages);
   pixtile::TForm1 Form1;
   Form1.show();
   return Application.run();

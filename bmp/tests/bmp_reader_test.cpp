@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "bmp/bitmap.h"
@@ -14,6 +15,7 @@
 #include "bmp/bmp_decoder.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_rle.h"
+#include "core/byte_source.h"
 #include "core/error.h"
 #include "system/file_source.h"
 #include "testing/bmp_builder.h"
@@ -461,6 +463,107 @@ TEST(BmpReaderTest, APicturePastTheLimitIsRefusedByEveryReaderAlike) {
   FileSource file = FileSource::open(path);
   BmpReader reader(file, {.pictureBytes = needed});
   EXPECT_EQ(reader.height(), 16385);
+}
+
+// A source that tells what the reader asked of it: how far it was asked to reach, the
+// ranges announced and the reads made, each read checked against the announcements.
+class RecordingSource final : public ByteSource {
+public:
+  explicit RecordingSource(std::string_view bytes)
+      : memory_(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {}
+
+  std::uint64_t lengthUpTo(std::uint64_t end) override {
+    farthestAsked = std::max(farthestAsked, end);
+    return memory_.lengthUpTo(end);
+  }
+  void readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+    const auto inside = [&](const ByteRange& range) {
+      return offset >= range.offset && offset + into.size() <= range.offset + range.count;
+    };
+    if (!announced.empty() && std::none_of(announced.begin(), announced.end(), inside)) {
+      unannouncedReads.push_back({offset, into.size()});
+    }
+    memory_.readAt(offset, into);
+  }
+  void willRead(std::span<const ByteRange> ranges) override { announced.assign(ranges.begin(), ranges.end()); }
+
+  std::uint64_t farthestAsked = 0;
+  std::vector<ByteRange> announced;
+  std::vector<ByteRange> unannouncedReads;  // after the first announcement
+
+private:
+  MemorySource memory_;
+};
+
+// Each decoder announces what it reads before it reads it: the rows, or the parts of
+// rows that hold the wanted columns, or the stream from the pixel data on; nothing read
+// after the headers lies outside what was announced.
+TEST(BmpReaderTest, EveryReadOfThePixelDataIsAnnouncedFirst) {
+  for (const testing::BmpFixture& fixture : testing::bmpFixtures()) {
+    SCOPED_TRACE(fixture.name);
+    for (const bool sampled : {true, false}) {
+      RecordingSource source(fixture.bytes);
+      BmpReader reader(source);
+      if (reader.height() == 0) {
+        continue;
+      }
+      std::vector<Colour> picture(static_cast<std::size_t>(reader.width()) * static_cast<std::size_t>(reader.height()));
+      if (sampled) {
+        std::vector<std::int32_t> ys = {0, reader.height() - 1};
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        const std::vector<std::int32_t> xs = {reader.width() - 1};
+        reader.readSamples(ys, xs);
+      } else {
+        reader.readRowsInto([&](std::int32_t y) {
+          return picture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(reader.width());
+        });
+      }
+      EXPECT_FALSE(source.announced.empty());
+      EXPECT_TRUE(source.unannouncedReads.empty()) << source.unannouncedReads.size() << " reads not announced";
+    }
+  }
+}
+
+// The file limit bounds how far any source is asked to reach: pixel data that would go
+// on past it is refused as too long, and a source that ends before it as cut short, the
+// same from a file, a pipe or memory.
+TEST(BmpReaderTest, NoSourceIsAskedToReachPastTheFileLimit) {
+  const BmpLimits limits{.fileBytes = 300};
+  const BmpFormat rle8{.width = 8, .height = 2, .depth = 8, .compression = kBmpRle8, .palette = {0}};
+  std::string zeroJumps;
+  for (int i = 0; i < 100; ++i) {
+    zeroJumps += bytes({0, 2, 0, 0});
+  }
+  const BmpFormat far{.width = 2, .height = 2, .pixelOffset = 290};
+  const struct {
+    const char* name;
+    std::string file;
+    std::optional<BmpReason> reason;
+    std::string message;
+  } cases[] = {
+      {"an RLE stream that goes on", bmpFile(rle8, zeroJumps + bytes({0, 1})), BmpReason::fileTooLong,
+       "画像が大きすぎます (8 × 2)"},
+      {"an RLE stream cut short before the limit", bmpFile(rle8, zeroJumps.substr(0, 120)), BmpReason::rleStreamCut,
+       kCutShort},
+      {"rows past the limit", bmpFile(far, std::string(16, '\0')), BmpReason::fileTooLong,
+       "画像が大きすぎます (2 × 2)"},
+      {"rows past the limit, cut short before it", bmpFile(far, std::string(16, '\0')).substr(0, 200),
+       BmpReason::pixelDataPastEnd, kCutShort},
+      {"a picture within it", bmpFile(rle8, zeroJumps.substr(0, 40) + bytes({0, 1})), std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSource source(c.file);
+    try {
+      BmpReader reader(source, limits);
+      reader.readRowsInto([](std::int32_t) { return nullptr; });
+      EXPECT_FALSE(c.reason);
+    } catch (const BmpError& error) {
+      EXPECT_EQ(error.reason(), c.reason);
+      EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_LE(source.farthestAsked, 300u);
+  }
 }
 
 // A 1-bit row is 32 times smaller in the file than decoded: a row of 2^28 + 1 pixels

@@ -4,8 +4,8 @@
 //
 //   messages      what the window's error box shows and the converter prints after a
 //                 file's name; failureText (error.h) appends the final "."
-//   explanations  why a file was refused, in more words and with a remedy where there
-//                 is one, after the message
+//   explanations  why a write failed, in more words, after the message (the readers'
+//                 and the system's own refusals word theirs beside their reasons)
 //   the converter's own texts: its help, its usage errors
 //   the window's texts, by the names of its controls, for the desktop window and the
 //                 web page alike

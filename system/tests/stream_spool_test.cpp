@@ -50,6 +50,16 @@ private:
 
 constexpr std::uint64_t kAll = std::numeric_limits<std::uint64_t>::max();
 
+// What is left to read on fd, to its end.
+std::string rest(int fd) {
+  std::string bytes;
+  char piece[4096];
+  for (ssize_t got; (got = read(fd, piece, sizeof piece)) > 0;) {
+    bytes.append(piece, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
 std::string bytesOf(StreamSpool& spool) {
   std::string bytes(spool.spooled(), '\0');
   spool.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
@@ -142,12 +152,16 @@ TEST(StreamSpoolTest, AStreamIsReadAsFarAsThePictureGoes) {
   const std::vector<std::int32_t> first = {0};
   for (const auto& c : cases) {
     const FilledPipe pipe(c.stream);
-    StreamSpool spool(pipe.readingEnd(), "-");
-    BmpReader reader(spool);
-    if (reader.height() > 0) {
-      reader.readSamples(first, first);
+    {
+      StreamSpool spool(pipe.readingEnd(), "-");
+      BmpReader reader(spool);
+      if (reader.height() > 0) {
+        reader.readSamples(first, first);
+      }
+      EXPECT_EQ(spool.spooled(), c.kept) << c.name;
     }
-    EXPECT_EQ(spool.spooled(), c.kept) << c.name;
+    // What follows the picture is still in the pipe, every byte of it.
+    EXPECT_EQ(rest(pipe.readingEnd()), c.stream.substr(c.kept)) << c.name;
   }
   const FilledPipe letter("Dear reader" + trailer);
   StreamSpool spool(letter.readingEnd(), "-");

@@ -1,21 +1,25 @@
 // Reading BMP files (Windows and OS/2 bitmaps), for untrusted input.
 //
-//   path or BmpFile --BmpReader()-----> headers and palette, checked against the
-//                                        file's length and the limits    (bmp_headers.h,
-//                                                                         bmp_limits.h)
-//                   --readRowsInto-----> every wanted row, decoded straight into the
-//                                        caller's memory
-//                   --readSamples------> only the given rows and columns
+//   ByteSource --BmpReader()-----> headers and palette, checked against the limits and
+//                                  the source's length          (bmp_headers.h,
+//                                                                bmp_limits.h)
+//              --readRowsInto----> every wanted row, decoded straight into the
+//                                  caller's memory
+//              --readSamples-----> only the given rows and columns
 //   pixel data: uncompressed rows (bmp_pixels.h), run lengths (bmp_rle.h), both
 //               behind one interface (bmp_decoder.h)
-//   a refusal: BmpError, its reason and an explanation         (bmp/bmp_error.h)
+//   a refusal: BmpError, its reason and an explanation         (bmp_error.h)
 //
-// Opening a BmpReader reads and checks the headers and the palette against the file's
-// length; the read functions then decode the pixel data. A caller that needs the whole
-// picture (TBitmap) asks for every row; one that needs a few samples (a page's) asks
-// for those rows and columns only: an uncompressed picture then reads just the bytes
-// that hold them, and memory stays at a 64 KiB piece of the file however large the
-// picture. Either way a picture past the limits is refused when it is opened.
+// The source is anything that holds the file's bytes (core/byte_source.h): a file, a
+// pipe read on as far as the reader asks, memory; the reader calls no system function
+// and reads every source the same way, with the same checks in the same order.
+// Opening a BmpReader reads and checks the headers and the palette against the limits
+// and the source's length; the read functions then decode the pixel data. A caller
+// that needs the whole picture (TBitmap) asks for every row; one that needs a few
+// samples (a page's) asks for those rows and columns only: an uncompressed picture then
+// reads just the bytes that hold them, and memory stays at a 64 KiB piece of the file
+// however large the picture. Either way a picture past the limits is refused when it
+// is opened.
 //
 // What is read:
 // - a 14-byte file header starting "BM", then a 12-byte OS/2 header (1, 4, 8 or

@@ -169,6 +169,14 @@ TEST(StreamSpoolTest, AStreamIsReadAsFarAsThePictureGoes) {
     EXPECT_EQ(error->reason(), BmpReason::notBitmap);
   }
   EXPECT_EQ(spool.spooled(), 14u);
+
+  // A picture the limits refuse: its headers and no more.
+  const FilledPipe huge(testing::bmpFile({.width = 30000, .height = 30000}, "") + trailer);
+  StreamSpool hugeSpool(huge.readingEnd(), "-");
+  if (const auto error = EXPECT_THROW_MSG(BmpReader{hugeSpool}, BmpError, "画像が大きすぎます (30000 × 30000)")) {
+    EXPECT_EQ(error->reason(), BmpReason::pictureTooLarge);
+  }
+  EXPECT_EQ(hugeSpool.spooled(), 54u);
 }
 
 }  // namespace

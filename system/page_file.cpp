@@ -99,7 +99,10 @@ void PageFile::checkWhatStandsThere() {
   }
   // Renaming over the file asks only the folder's permission; a file the user may not
   // write is refused all the same, as it was when it was written in place.
-  if (::faccessat(AT_FDCWD, pathOfDescriptor(replaced_.get()).c_str(), W_OK, AT_EACCESS) != 0) {
+  // The page's descriptor is asked through /proc; a system without it is asked by the
+  // name in the folder.
+  if (::faccessat(AT_FDCWD, pathOfDescriptor(replaced_.get()).c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno != ENOENT || ::faccessat(folder_.get(), name_.c_str(), W_OK, AT_EACCESS) != 0)) {
     throw IoError(errno, IoStep::checkPage, path_);
   }
 }

@@ -19,7 +19,7 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 }  // namespace
 
 StreamSpool::StreamSpool(int fd, std::string name)
-    : stream_(fd), name_(std::move(name)), file_(unnamedTemporaryFile()) {
+    : stream_(fd), name_(std::move(name)), file_(unnamedTemporaryFile()), scratch_(kPieceBytes) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) == 0) {
     lookingOut_ = Descriptor(ends[0]);
@@ -53,8 +53,7 @@ void StreamSpool::take(std::size_t count) {
     return;
   }
   keep(std::span(piece_.data(), count));
-  std::vector<std::uint8_t> scratch(count);
-  for (std::span<std::uint8_t> left(scratch); !left.empty();) {
+  for (std::span<std::uint8_t> left(scratch_.data(), count); !left.empty();) {
     const Transfer got = readSome(stream_, left);
     if (got.error != 0 || got.count == 0) {
       failRead(got.error != 0 ? got.error : EIO);
@@ -113,8 +112,8 @@ std::uint64_t StreamSpool::lengthUpTo(std::uint64_t end) {
     if (lookAhead()) {
       continue;
     }
-    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, end - spooled_)));
-    const Transfer got = readSome(stream_, piece);
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, end - spooled_));
+    const Transfer got = readSome(stream_, std::span(scratch_.data(), wanted));
     if (got.error != 0) {
       failRead(got.error);
     }
@@ -122,7 +121,7 @@ std::uint64_t StreamSpool::lengthUpTo(std::uint64_t end) {
       ended_ = true;
       break;
     }
-    keep(std::span(piece.data(), got.count));
+    keep(std::span(scratch_.data(), got.count));
     taken_ += got.count;
     spooled_ = taken_;
   }

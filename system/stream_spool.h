@@ -59,6 +59,8 @@ private:
   // The stream's piece looked at, from taken_ on; what of it the reader was given is
   // not yet in the file.
   std::vector<std::uint8_t> piece_;
+  // Where bytes taken from the stream land, one piece, made once.
+  std::vector<std::uint8_t> scratch_;
   std::uint64_t taken_ = 0;    // bytes taken from the stream, all in the file
   std::uint64_t spooled_ = 0;  // bytes given to the reader
   bool ended_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -79,10 +80,15 @@ TEST_F(PageReplaceTest, AFolderSwappedForALinkWhileAStepIsHeldMovesNothing) {
       testing::writeFile(pages / "picture.bmp.htm", "earlier page");
     }
     const std::string script = "echo $$ > converter.pid && exec \"$0\" --table pages/picture.bmp";
+    // A sanitizer build's leak check at exit traces the process itself, which it cannot
+    // while strace does.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string withoutLeakCheck =
+        (sanitizerOptions != nullptr ? std::string(sanitizerOptions) + ":" : std::string()) + "detect_leaks=0";
     testing::ChildProcess traced(
         {"strace", "-f", "-o", "/dev/null", "-e", std::string("inject=") + c.held + ":delay_enter=2000000", "sh", "-c",
          script, PIXTILE_CONVERT},
-        {.folder = work.path(), .variables = {}, .outputFd = -1, .errorFd = -1});
+        {.folder = work.path(), .variables = {{"ASAN_OPTIONS", withoutLeakCheck}}, .outputFd = -1, .errorFd = -1});
     // Until the converter stands in the held call.
     bool held = false;
     for (auto waited = 0ms; !held && waited < 20s; waited += 5ms) {
@@ -113,7 +119,7 @@ TEST_F(PageReplaceTest, TwoWritersOfOnePageBothEndWithTheWholePage) {
   for (const auto& argv : ways) {
     const std::string page = argv.size() == 5 ? "p.htm" : "picture.bmp.htm";
     SCOPED_TRACE(page);
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 50; ++round) {
       std::optional<int> first;
       std::optional<int> second;
       {

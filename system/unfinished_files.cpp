@@ -54,7 +54,7 @@ void removeUnfinishedFilesOnSignals() noexcept {
     }
     action.sa_handler = endInterruptedConversion;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigaction(signal, &action, nullptr);
   }
 }

@@ -47,7 +47,8 @@ TEST(FileSourceTest, FilesThatCannotBeOpenedNameTheirPath) {
   std::filesystem::create_directory(dir.path() / "folder.bmp");
   const std::pair<std::string, SourceReason> cases[] = {{dir.file("missing.bmp"), SourceReason::cannotOpen},
                                                         {dir.file("folder.bmp"), SourceReason::notRegularFile}};
-  for (const auto& [path, reason] : cases) {
+  for (const auto& [named, reason] : cases) {
+    const std::string& path = named;
     TBitmap bitmap = previousPicture();
     if (const auto error =
             EXPECT_THROW_MSG(testing::loadFromFile(bitmap, path), SourceError, "ﾌｧｲﾙ " + path + " は開けません")) {

@@ -15,9 +15,14 @@
 #include "bench/large_pictures.h"
 #include "bmp/bitmap.h"
 #include "bmp/bmp_reader.h"
+#include "system/file_source.h"
+#include "system/memory_advice.h"
 
 namespace pixtile {
 namespace {
+
+// A large picture's memory advised as the window advises it at its start.
+[[maybe_unused]] const bool kAdvised = (setPictureMemoryAdvice(adviseHugePages), true);
 
 using bench::kLargeHeight;
 using bench::kLargeWidth;
@@ -57,11 +62,13 @@ void loadBitmap(benchmark::State& state, bool rgb24) {
   Clock::duration loading{};
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    BmpReader reader(path);
+    FileSource file = FileSource::open(path);
+    BmpReader reader(file);
     reader.readRowsInto([&](std::int32_t y) { return touched.data() + static_cast<std::ptrdiff_t>(y) * kLargeWidth; });
     benchmark::DoNotOptimize(touched.data());
     const Clock::time_point decoded = Clock::now();
-    bitmap.loadFromFile(path);
+    FileSource picture = FileSource::open(path);
+    bitmap.loadFromFile(picture);
     benchmark::DoNotOptimize(bitmap.pixel(kLargeWidth - 1, kLargeHeight - 1));
     const Clock::time_point loaded = Clock::now();
     decoding += decoded - start;
@@ -76,7 +83,8 @@ void decodeRows(benchmark::State& state, bool rgb24) {
   const std::string path = fileOf(rgb24);
   std::vector<Colour> picture(static_cast<std::size_t>(kLargeWidth) * kLargeHeight);
   for (auto _ : state) {
-    BmpReader reader(path);
+    FileSource file = FileSource::open(path);
+    BmpReader reader(file);
     reader.readRowsInto([&](std::int32_t y) { return picture.data() + static_cast<std::ptrdiff_t>(y) * kLargeWidth; });
     benchmark::DoNotOptimize(picture.data());
   }

@@ -10,6 +10,7 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
+#include "system/page_sink.h"
 #include "testing/test_support.h"
 
 namespace pixtile::conversion {
@@ -32,7 +33,8 @@ void writePage(benchmark::State& state, PageKind kind) {
   const Samples samples = largestSamples();
   const PageDestination page{.file = dir.file("SAMPLE.BMP.htm")};
   for (auto _ : state) {
-    conversion::writePage(kind, samples, {}, page);
+    PageSink sink(page);
+    conversion::writePage(kind, samples, {}, sink);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(testing::readFile(*page.file).size()));
 }
@@ -40,7 +42,8 @@ void writePage(benchmark::State& state, PageKind kind) {
 void writeSameBytesAtOnce(benchmark::State& state, PageKind kind) {
   const testing::TempDir dir;
   const std::string page = dir.file("SAMPLE.BMP.htm");
-  conversion::writePage(kind, largestSamples(), {}, {.file = page});
+  PageSink sink({.file = page});
+  conversion::writePage(kind, largestSamples(), {}, sink);
   const std::string bytes = testing::readFile(page);
   const std::string path = dir.file("copy.htm");
   const std::string newFile = dir.file(".copy.htm.new");

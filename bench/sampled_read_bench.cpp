@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "conversion/samples.h"
+#include "system/file_source.h"
 #include "testing/bmp_builder.h"
 #include "testing/test_support.h"
 
@@ -84,7 +85,8 @@ void readBytes(benchmark::State& state, const std::string Files::*file) {
 void samples(benchmark::State& state, const std::string Files::*file) {
   const std::string& path = files().*file;
   for (auto _ : state) {
-    const Samples samples = Samples::fromFile(path);
+    FileSource picture = FileSource::open(path);
+    const Samples samples = Samples::fromFile(picture);
     benchmark::DoNotOptimize(samples.grid());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <sys/mman.h>
 
 #include "bmp/bmp_limits.h"
 #include "bmp/bmp_reader.h"
@@ -14,6 +13,8 @@ namespace {
 
 // A huge page on the systems the tool runs on (x86-64, and arm64 with 4 KiB pages).
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+PictureMemoryAdvice pictureMemoryAdvice = nullptr;
 
 // The number of pixels of a width x height picture, which must be within the reader's
 // limit.
@@ -27,11 +28,10 @@ std::size_t pixelCount(std::int32_t width, std::int32_t height) {
 
 // Room for count pixels, not filled in: every caller writes each pixel before anyone
 // reads it, and filling fresh memory first would cost as much as a large load itself.
-// A buffer of a huge page or more starts on a huge-page boundary and asks the system
-// for huge pages, which it grants where transparent huge pages are offered on request:
-// fresh memory then costs one page fault per 2 MiB instead of one per 4 KiB, most of
-// the time a large picture's memory takes otherwise. A system that has none refuses
-// the request, and the pixels serve as they are.
+// A buffer of a huge page or more starts on a huge-page boundary and is handed to the
+// face's advice (setPictureMemoryAdvice), which asks the system for huge pages: fresh
+// memory then costs one page fault per 2 MiB instead of one per 4 KiB, most of the
+// time a large picture's memory takes otherwise.
 std::shared_ptr<Colour[]> newPixels(std::size_t count) {
   if (count == 0) {
     return nullptr;
@@ -43,14 +43,15 @@ std::shared_ptr<Colour[]> newPixels(std::size_t count) {
   auto* pixels = static_cast<Colour*>(::operator new (bytes, std::align_val_t{kHugePageBytes}));
   std::shared_ptr<Colour[]> owned(pixels,
                                   [](Colour* unused) { ::operator delete (unused, std::align_val_t{kHugePageBytes}); });
-#ifdef MADV_HUGEPAGE
-  // Whole huge pages only: the tail past the last one stays in small pages.
-  static_cast<void>(madvise(pixels, bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE));
-#endif
+  if (pictureMemoryAdvice != nullptr) {
+    pictureMemoryAdvice(pixels, bytes);
+  }
   return owned;
 }
 
 }  // namespace
+
+void setPictureMemoryAdvice(PictureMemoryAdvice advice) noexcept { pictureMemoryAdvice = advice; }
 
 void TBitmap::setSize(std::int32_t width, std::int32_t height) {
   width = std::max(width, 0);
@@ -100,8 +101,8 @@ void TBitmap::setPixel(std::int32_t x, std::int32_t y, Colour colour) {
 // The new picture is decoded straight into pixels of its own, which take this
 // bitmap's place only once every row is in, so that a failure anywhere leaves the
 // previous picture in place. The reader has checked its size against the limits.
-void TBitmap::loadFromFile(const std::string& path) {
-  BmpReader reader(path);
+void TBitmap::loadFromFile(ByteSource& file) {
+  BmpReader reader(file);
   const std::int32_t width = reader.width();
   const std::int32_t height = reader.height();
   const auto rowWidth = static_cast<std::size_t>(width);

@@ -8,13 +8,19 @@
 // the picture as it was, size and pixels together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
+#include "core/byte_source.h"
 #include "core/colour.h"
 
 namespace pixtile {
+
+// What a face tells the system of a large picture's memory (system/memory_advice.h:
+// huge pages), set once at its start; none by default, as in the web page.
+using PictureMemoryAdvice = void (*)(void* memory, std::size_t bytes) noexcept;
+void setPictureMemoryAdvice(PictureMemoryAdvice advice) noexcept;
 
 class TBitmap {
 public:
@@ -41,10 +47,11 @@ public:
   Colour pixel(std::int32_t x, std::int32_t y) const;
   void setPixel(std::int32_t x, std::int32_t y, Colour colour);
 
-  // Replaces the picture with the one in a BMP file, read whole (bmp_reader.h), which
-  // refuses a picture past its limits before anything is allocated. On any failure an
-  // Error (or std::bad_alloc) is raised and the picture stays as it was.
-  void loadFromFile(const std::string& path);
+  // Replaces the picture with the one in the BMP file that file holds, read whole
+  // (bmp_reader.h), which refuses a picture past its limits before anything is
+  // allocated. On any failure an Error (or std::bad_alloc) is raised and the picture
+  // stays as it was.
+  void loadFromFile(ByteSource& file);
 
 private:
   // Row by row, width_ * height_ colours; null for a picture without pixels. Only a

@@ -1,12 +1,16 @@
 // What the two pixel decoders share: which columns are wanted (Columns), where the
 // wanted rows go (RowSink), and the size of a piece of the file they read at a time.
 //
-//   BmpLayout (bmp_headers.h) + Columns + RowSink
-//     --decodeUncompressed (bmp_pixels.h)--> only the wanted rows read from the file,
+//   ByteSource + BmpLayout (bmp_headers.h) + Columns + RowSink
+//     --decodeUncompressed (bmp_pixels.h)--> only the wanted rows read from the source,
 //                                            and of a row only the bytes that hold the
 //                                            wanted columns
 //     --decodeRunLengths (bmp_rle.h)-------> the whole stream walked, only the wanted
 //                                            rows and columns decoded
+//
+// Each decoder tells the source what it will read (willRead) before it reads it: the
+// uncompressed one the rows, or the parts of rows, it reads, the run-length one the
+// stream from the pixel data to where it may end.
 //
 // A decoder asks the sink about the rows in file order, never going back to an earlier
 // row, and fills each wanted row at most once. It puts one Colour for each wanted
@@ -54,6 +58,10 @@ public:
   virtual Colour* place(std::int32_t fileRow) = 0;
   // The row's colours are all in its place.
   virtual void done(std::int32_t fileRow) = 0;
+  // Every wanted file row, ascending, for a sink that knows them from the start (a
+  // list of samples), so that a decoder can announce its reads at once; empty for one
+  // that learns them row by row.
+  virtual std::span<const std::int32_t> knownRows() const { return {}; }
 };
 
 // Reads are gathered into pieces of about this size: large enough that a picture of

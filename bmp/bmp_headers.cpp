@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
-#include "core/bmp_format.h"
+#include "bmp/bmp_format.h"
 
 namespace pixtile {
 namespace {
@@ -55,27 +56,17 @@ struct Found {
 // against the file's length.
 class HeaderReader {
 public:
-  explicit HeaderReader(const BmpFile& file) : file_(file) {}
+  explicit HeaderReader(ByteSource& source) : source_(source) {}
 
   BmpLayout read(const BmpLimits& limits) {
     BmpLayout layout = readHeadersAndPalette();
-    checkPixelData(layout);
-    checkLimits(layout, limits);
-    return layout;
-  }
-
-  std::uint64_t streamBytes(const BmpLimits& limits) {
-    const BmpLayout layout = readHeadersAndPalette();
     if (layout.pixelOffset < headersEnd_) {
       refuse(BmpReason::pixelDataInsideHeaders);
     }
     checkLimits(layout, limits);
-    const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
-    const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
-    const std::uint64_t dataBytes = layout.runLengths()
-                                        ? sum(product(product(width, height), 2), sum(product(height, 2), 2))
-                                        : product(product(sum(product(width, layout.depth), 31) / 32, 4), height);
-    return std::min(sum(layout.pixelOffset, dataBytes), sum(limits.pictureBytes, kLongestHeadBytes));
+    layout.fileBytes = limits.fileBytes;
+    checkPixelData(layout);
+    return layout;
   }
 
 private:
@@ -106,10 +97,10 @@ private:
   // before them.
   void read(std::uint64_t offset, std::uint8_t* into, std::uint64_t count, BmpReason reason) const {
     const std::uint64_t end = sum(offset, count);
-    if (file_.length() < end) {
-      refuse(reason, {.endsAt = file_.length(), .expected = end});
+    if (const std::uint64_t length = source_.lengthUpTo(end); length < end) {
+      refuse(reason, {.endsAt = length, .expected = end});
     }
-    file_.readAt(offset, into, static_cast<std::size_t>(count));
+    source_.readAt(offset, std::span(into, static_cast<std::size_t>(count)));
   }
 
   void readFileHeader() {
@@ -237,13 +228,11 @@ private:
     headersEnd_ += count * entryBytes;
   }
 
-  // The pixel data lies after the headers, and the file holds it: every uncompressed
-  // row, or enough stream that its runs could cover the picture.
+  // The file holds the pixel data, and within the file limit: every uncompressed row,
+  // or enough stream that its runs could cover the picture. Only now is the source
+  // asked to reach the pixel data, and never past the limit: a source that ends before
+  // is cut short, one that goes on to the limit without holding it all is too long.
   void checkPixelData(BmpLayout& layout) const {
-    if (layout.pixelOffset < headersEnd_) {
-      refuse(BmpReason::pixelDataInsideHeaders);
-    }
-    const std::uint64_t length = file_.length();
     const std::uint64_t width = static_cast<std::uint64_t>(layout.width);
     const std::uint64_t height = static_cast<std::uint64_t>(layout.height);
     std::uint64_t dataEnd = 0;
@@ -253,12 +242,17 @@ private:
       layout.rowBytes = product(sum(product(width, layout.depth), 31) / 32, 4);
       dataEnd = sum(layout.pixelOffset, product(layout.rowBytes, height));
     }
+    const std::uint64_t reach = std::min(dataEnd, layout.fileBytes);
+    const std::uint64_t length = source_.lengthUpTo(reach);
     if (layout.pixelOffset > length) {
       refuse(BmpReason::pixelDataPastEnd, {.endsAt = length, .expected = dataEnd});
     }
-    if (dataEnd > length) {
+    if (reach > length) {
       refuse(layout.runLengths() ? BmpReason::rleStreamTooShort : BmpReason::rowsCut,
              {.endsAt = length, .expected = dataEnd});
+    }
+    if (dataEnd > reach) {
+      refuse(BmpReason::fileTooLong, {.neededBytes = dataEnd, .limitBytes = layout.fileBytes});
     }
   }
 
@@ -275,7 +269,7 @@ private:
     }
   }
 
-  const BmpFile& file_;
+  ByteSource& source_;
   BitmapHeader header_;
   std::uint64_t headersEnd_ = 0;  // where the headers read so far end
 };
@@ -292,18 +286,11 @@ BmpFacts factsOf(const BitmapHeader& header) {
           .pixelOffset = header.pixelOffset};
 }
 
-std::uint64_t bmpStreamBytes(const BmpFile& head, const BmpLimits& limits) {
-  if (head.length() == 0) {
-    return 0;
-  }
-  return HeaderReader(head).streamBytes(limits);
-}
-
-BmpLayout readBmpHeaders(const BmpFile& file, const BmpLimits& limits) {
-  if (file.length() == 0) {
+BmpLayout readBmpHeaders(ByteSource& source, const BmpLimits& limits) {
+  if (source.lengthUpTo(1) == 0) {
     return {};
   }
-  return HeaderReader(file).read(limits);
+  return HeaderReader(source).read(limits);
 }
 
 }  // namespace pixtile

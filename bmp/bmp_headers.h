@@ -4,13 +4,17 @@
 //        --readBitmapHeader--> the 12- or 40-byte header's words
 //        --checkBitmapHeader--> a picture the reader knows
 //        --readMasks, readPalette--> how pixels become colours
-//        --checkPixelData--> the pixel data's place, and a file that holds it
 //        --checkLimits (bmp_limits.h)--> a picture not too large to read
+//        --checkPixelData--> the pixel data's place, and a source that holds it
 //        = BmpLayout, all that the pixel decoders need
 //
-// Each piece is read only once it is known to be in the file, and every check that
-// refuses a file throws BmpError with its own reason (core/bmp_error.h) and the facts
-// read so far. Sizes are worked out with sums and products that cannot wrap: one too
+// Each piece is read only once the source has shown it holds it (lengthUpTo), and
+// every check that refuses a file throws BmpError with its own reason (bmp_error.h)
+// and the facts read so far. The checks run in this one order whatever the source: a
+// file, a pipe that is read on as far as each step asks, or memory. The limits come
+// before the pixel data is looked for, so that a picture they refuse is refused alike
+// whether its source is cut short or not, and a pipe is not read on for it. Sizes are
+// worked out with sums and products that cannot wrap: one too
 // large for 64 bits counts as larger than any file, so it fails the comparison with
 // the file's length.
 #pragma once
@@ -18,9 +22,9 @@
 #include <array>
 #include <cstdint>
 
-#include "bmp/bmp_file.h"
+#include "bmp/bmp_error.h"
 #include "bmp/bmp_limits.h"
-#include "core/bmp_error.h"
+#include "core/byte_source.h"
 #include "core/colour.h"
 
 namespace pixtile {
@@ -59,8 +63,9 @@ struct BmpLayout {
   bool masked = false;
   std::array<std::uint32_t, 3> masks{};
   std::uint64_t pixelOffset = 0;
-  std::uint64_t rowBytes = 0;  // uncompressed rows, padded to 4 bytes
-  BitmapHeader header;         // for the facts of a refusal while decoding
+  std::uint64_t rowBytes = 0;   // uncompressed rows, padded to 4 bytes
+  std::uint64_t fileBytes = 0;  // the most read of the file (BmpLimits::fileBytes)
+  BitmapHeader header;          // for the facts of a refusal while decoding
 
   bool runLengths() const { return compression == BmpCompression::rle8 || compression == BmpCompression::rle4; }
   // Row y counted from the top, and back: the same reflection both ways.
@@ -68,23 +73,10 @@ struct BmpLayout {
   std::int32_t fileRowOf(std::int32_t y) const { return yOf(y); }
 };
 
-// Reads and checks the headers, masks and palette, checks that the file holds the
-// pixel data they describe (every uncompressed row, or enough stream that its runs
-// could cover the picture) and that the picture is within limits. An empty file is a
-// 0 x 0 picture.
-BmpLayout readBmpHeaders(const BmpFile& file, const BmpLimits& limits);
-
-// The most that the headers, masks and palette can take.
-inline constexpr std::uint64_t kLongestHeadBytes = 14 + 40 + 256 * 4;
-
-// How much of a stream that begins with head the picture its headers describe needs:
-// up to the end of its
-// uncompressed rows, or of the longest run-length stream that could draw it (two bytes
-// a pixel, and the end of each row and of the picture), never more than the limit on a
-// picture's bytes past the headers. Refuses at once, as readBmpHeaders refuses the
-// same bytes as a file, whatever the headers alone show: their words, the pixel data's
-// offset and, before any pixel data is there, the limits. A head that ends inside the
-// headers is refused as cut there, with the length it would need (facts().expected).
-std::uint64_t bmpStreamBytes(const BmpFile& head, const BmpLimits& limits);
+// Reads and checks the headers, masks and palette and that the picture is within
+// limits, then checks that the source holds the pixel data they describe (every
+// uncompressed row, or enough stream that its runs could cover the picture). An empty
+// source is a 0 x 0 picture.
+BmpLayout readBmpHeaders(ByteSource& source, const BmpLimits& limits);
 
 }  // namespace pixtile

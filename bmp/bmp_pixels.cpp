@@ -5,7 +5,7 @@
 #include <bit>
 #include <vector>
 
-#include "core/bmp_format.h"
+#include "bmp/bmp_format.h"
 
 namespace pixtile {
 namespace {
@@ -113,9 +113,62 @@ private:
   Component blue_;
 };
 
+// The bytes of a row that hold the wanted columns xs, a piece at a time: columns close
+// together in one piece, columns far apart each in a piece of their own. Calls
+// piece(first, end, from, to) for the columns xs[first] to xs[end - 1], held in the
+// row's bytes from to to.
+template <typename Piece>
+void forEachPiece(std::span<const std::int32_t> xs, std::uint64_t depth, const Piece& piece) {
+  const auto firstByte = [&](std::int32_t x) { return static_cast<std::uint64_t>(x) * depth / 8; };
+  const auto endByte = [&](std::int32_t x) { return ((static_cast<std::uint64_t>(x) + 1) * depth + 7) / 8; };
+  for (std::size_t i = 0; i < xs.size();) {
+    const std::uint64_t from = firstByte(xs[i]);
+    std::size_t end = i + 1;
+    while (end < xs.size() && endByte(xs[end]) - from <= kReadPieceBytes) {
+      ++end;
+    }
+    piece(i, end, from, endByte(xs[end - 1]));
+    i = end;
+  }
+}
+
+std::uint64_t rowStart(const BmpLayout& layout, std::int32_t fileRow) {
+  return layout.pixelOffset + static_cast<std::uint64_t>(fileRow) * layout.rowBytes;
+}
+
+// Tells the source every range that will be read: for a sink that knows its rows, the
+// rows (consecutive ones as one range) or their pieces; for one that learns them row
+// by row, the rows from the first wanted one to the last row.
+void announce(ByteSource& source, const BmpLayout& layout, const Columns& columns, RowSink& sink) {
+  const std::span<const std::int32_t> rows = sink.knownRows();
+  std::vector<ByteRange> ranges;
+  if (rows.empty()) {
+    const std::int32_t first = sink.nextWanted(0);
+    if (first < layout.height) {
+      ranges.push_back({rowStart(layout, first), static_cast<std::uint64_t>(layout.height - first) * layout.rowBytes});
+    }
+  }
+  for (const std::int32_t row : rows) {
+    if (columns.everyOne()) {
+      if (!ranges.empty() && ranges.back().offset + ranges.back().count == rowStart(layout, row)) {
+        ranges.back().count += layout.rowBytes;
+      } else {
+        ranges.push_back({rowStart(layout, row), layout.rowBytes});
+      }
+      continue;
+    }
+    forEachPiece(columns.list(), layout.depth, [&](std::size_t, std::size_t, std::uint64_t from, std::uint64_t to) {
+      ranges.push_back({rowStart(layout, row) + from, to - from});
+    });
+  }
+  if (!ranges.empty()) {
+    source.willRead(ranges);
+  }
+}
+
 // Consecutive wanted rows are read together, a piece at a time; rows nobody wants are
 // never read.
-void decodeWholeRows(const BmpFile& file, const BmpLayout& layout, const PixelDecoder& decoder, RowSink& sink) {
+void decodeWholeRows(ByteSource& source, const BmpLayout& layout, const PixelDecoder& decoder, RowSink& sink) {
   const auto rowSize = static_cast<std::size_t>(layout.rowBytes);
   const std::size_t rowsPerPiece = std::max<std::size_t>(kReadPieceBytes / rowSize, 1);
   std::vector<std::uint8_t> raw;
@@ -130,7 +183,7 @@ void decodeWholeRows(const BmpFile& file, const BmpLayout& layout, const PixelDe
       ++count;
     }
     raw.resize(static_cast<std::size_t>(count) * rowSize);
-    file.readAt(layout.pixelOffset + static_cast<std::uint64_t>(first) * layout.rowBytes, raw.data(), raw.size());
+    source.readAt(rowStart(layout, first), raw);
     for (std::int32_t i = 0; i < count; ++i) {
       decoder.decodeRow(raw.data() + static_cast<std::size_t>(i) * rowSize, places[static_cast<std::size_t>(i)]);
       sink.done(first + i);
@@ -138,42 +191,34 @@ void decodeWholeRows(const BmpFile& file, const BmpLayout& layout, const PixelDe
   }
 }
 
-// Of each wanted row only the bytes that hold the wanted columns are read: columns close
-// together in one piece, columns far apart each in a read of their own. Memory stays at
-// one piece however wide the picture.
-void decodeListedColumns(const BmpFile& file, const BmpLayout& layout, const PixelDecoder& decoder,
+// Of each wanted row only the bytes that hold the wanted columns are read (forEachPiece).
+// Memory stays at one piece however wide the picture.
+void decodeListedColumns(ByteSource& source, const BmpLayout& layout, const PixelDecoder& decoder,
                          std::span<const std::int32_t> xs, RowSink& sink) {
   const std::uint64_t depth = layout.depth;
-  const auto firstByte = [&](std::int32_t x) { return static_cast<std::uint64_t>(x) * depth / 8; };
-  const auto endByte = [&](std::int32_t x) { return ((static_cast<std::uint64_t>(x) + 1) * depth + 7) / 8; };
   std::vector<std::uint8_t> piece;
   for (std::int32_t row = sink.nextWanted(0); row < layout.height; row = sink.nextWanted(row + 1)) {
     Colour* out = sink.place(row);
-    const std::uint64_t rowStart = layout.pixelOffset + static_cast<std::uint64_t>(row) * layout.rowBytes;
-    for (std::size_t i = 0; i < xs.size();) {
-      const std::uint64_t from = firstByte(xs[i]);
-      std::size_t end = i + 1;
-      while (end < xs.size() && endByte(xs[end]) - from <= kReadPieceBytes) {
-        ++end;
-      }
-      piece.resize(static_cast<std::size_t>(endByte(xs[end - 1]) - from));
-      file.readAt(rowStart + from, piece.data(), piece.size());
+    forEachPiece(xs, depth, [&](std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to) {
+      piece.resize(static_cast<std::size_t>(to - from));
+      source.readAt(rowStart(layout, row) + from, piece);
       // from is a whole byte, so it starts at a pixel for every depth.
-      decoder.decodeColumns(piece.data(), static_cast<std::int32_t>(from * 8 / depth), xs.subspan(i, end - i), out + i);
-      i = end;
-    }
+      decoder.decodeColumns(piece.data(), static_cast<std::int32_t>(from * 8 / depth), xs.subspan(first, end - first),
+                            out + first);
+    });
     sink.done(row);
   }
 }
 
 }  // namespace
 
-void decodeUncompressed(const BmpFile& file, const BmpLayout& layout, const Columns& columns, RowSink& sink) {
+void decodeUncompressed(ByteSource& source, const BmpLayout& layout, const Columns& columns, RowSink& sink) {
   const PixelDecoder decoder(layout);
+  announce(source, layout, columns, sink);
   if (columns.everyOne()) {
-    decodeWholeRows(file, layout, decoder, sink);
+    decodeWholeRows(source, layout, decoder, sink);
   } else {
-    decodeListedColumns(file, layout, decoder, columns.list(), sink);
+    decodeListedColumns(source, layout, decoder, columns.list(), sink);
   }
 }
 

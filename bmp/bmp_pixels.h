@@ -4,11 +4,11 @@
 #pragma once
 
 #include "bmp/bmp_decoder.h"
-#include "bmp/bmp_file.h"
 #include "bmp/bmp_headers.h"
+#include "core/byte_source.h"
 
 namespace pixtile {
 
-void decodeUncompressed(const BmpFile& file, const BmpLayout& layout, const Columns& columns, RowSink& sink);
+void decodeUncompressed(ByteSource& source, const BmpLayout& layout, const Columns& columns, RowSink& sink);
 
 }  // namespace pixtile

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 
 #include "bmp/bmp_decoder.h"
 #include "bmp/bmp_pixels.h"
@@ -11,14 +10,14 @@
 namespace pixtile {
 namespace {
 
-void decode(const BmpFile& file, const BmpLayout& layout, const Columns& columns, RowSink& sink) {
+void decode(ByteSource& source, const BmpLayout& layout, const Columns& columns, RowSink& sink) {
   if (layout.height == 0) {
     return;
   }
   if (layout.runLengths()) {
-    decodeRunLengths(file, layout, columns, sink);
+    decodeRunLengths(source, layout, columns, sink);
   } else {
-    decodeUncompressed(file, layout, columns, sink);
+    decodeUncompressed(source, layout, columns, sink);
   }
 }
 
@@ -77,6 +76,7 @@ public:
     return samples_ + index * columns_;
   }
   void done(std::int32_t) override {}
+  std::span<const std::int32_t> knownRows() const override { return fileRows_; }
 
 private:
   const BmpLayout& layout_;
@@ -96,10 +96,8 @@ void requireAscendingInside(std::span<const std::int32_t> values, std::int32_t l
 
 }  // namespace
 
-BmpReader::BmpReader(const std::string& path, const BmpLimits& limits) : BmpReader(BmpFile::open(path), limits) {}
-
-BmpReader::BmpReader(BmpFile file, const BmpLimits& limits)
-    : file_(std::move(file)), layout_(readBmpHeaders(file_, limits)) {}
+BmpReader::BmpReader(ByteSource& source, const BmpLimits& limits)
+    : source_(source), layout_(readBmpHeaders(source, limits)) {}
 
 BmpReader::~BmpReader() = default;
 
@@ -108,7 +106,7 @@ std::int32_t BmpReader::height() const { return layout_.height; }
 
 void BmpReader::readRowsInto(const RowPlace& placeOf) {
   PlacedRows sink(layout_, placeOf);
-  decode(file_, layout_, Columns::every(layout_.width), sink);
+  decode(source_, layout_, Columns::every(layout_.width), sink);
 }
 
 std::vector<Colour> BmpReader::readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs) {
@@ -116,7 +114,7 @@ std::vector<Colour> BmpReader::readSamples(std::span<const std::int32_t> ys, std
   requireAscendingInside(xs, layout_.width, "columns");
   std::vector<Colour> samples(ys.size() * xs.size());
   ListedRows sink(layout_, ys, xs.size(), samples.data());
-  decode(file_, layout_, Columns::listed(xs), sink);
+  decode(source_, layout_, Columns::listed(xs), sink);
   return samples;
 }
 

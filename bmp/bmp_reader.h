@@ -1,21 +1,25 @@
 // Reading BMP files (Windows and OS/2 bitmaps), for untrusted input.
 //
-//   path or BmpFile --BmpReader()-----> headers and palette, checked against the
-//                                        file's length and the limits    (bmp_headers.h,
-//                                                                         bmp_limits.h)
-//                   --readRowsInto-----> every wanted row, decoded straight into the
-//                                        caller's memory
-//                   --readSamples------> only the given rows and columns
+//   ByteSource --BmpReader()-----> headers and palette, checked against the limits and
+//                                  the source's length          (bmp_headers.h,
+//                                                                bmp_limits.h)
+//              --readRowsInto----> every wanted row, decoded straight into the
+//                                  caller's memory
+//              --readSamples-----> only the given rows and columns
 //   pixel data: uncompressed rows (bmp_pixels.h), run lengths (bmp_rle.h), both
 //               behind one interface (bmp_decoder.h)
-//   a refusal: BmpError, its reason and an explanation         (core/bmp_error.h)
+//   a refusal: BmpError, its reason and an explanation         (bmp_error.h)
 //
-// Opening a BmpReader reads and checks the headers and the palette against the file's
-// length; the read functions then decode the pixel data. A caller that needs the whole
-// picture (TBitmap) asks for every row; one that needs a few samples (a page's) asks
-// for those rows and columns only: an uncompressed picture then reads just the bytes
-// that hold them, and memory stays at a 64 KiB piece of the file however large the
-// picture. Either way a picture past the limits is refused when it is opened.
+// The source is anything that holds the file's bytes (core/byte_source.h): a file, a
+// pipe read on as far as the reader asks, memory; the reader calls no system function
+// and reads every source the same way, with the same checks in the same order.
+// Opening a BmpReader reads and checks the headers and the palette against the limits
+// and the source's length; the read functions then decode the pixel data. A caller
+// that needs the whole picture (TBitmap) asks for every row; one that needs a few
+// samples (a page's) asks for those rows and columns only: an uncompressed picture then
+// reads just the bytes that hold them, and memory stays at a 64 KiB piece of the file
+// however large the picture. Either way a picture past the limits is refused when it
+// is opened.
 //
 // What is read:
 // - a 14-byte file header starting "BM", then a 12-byte OS/2 header (1, 4, 8 or
@@ -45,24 +49,23 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp_error.h"
-#include "bmp/bmp_file.h"
+#include "bmp/bmp_error.h"
 #include "bmp/bmp_headers.h"
 #include "bmp/bmp_limits.h"
+#include "core/byte_source.h"
 #include "core/colour.h"
 
 namespace pixtile {
 
 class BmpReader {
 public:
-  // Opens the file and checks its headers. Throws BmpError, whose reason
-  // (bmp_error.h) says which of the catalogue's four messages a user sees: a file that
-  // cannot be opened or is no regular file; one that ends before its headers, palette or
-  // (when uncompressed) the last of its rows; headers that describe no picture the
-  // reader knows; a picture past the limits. An empty file is a 0 x 0 picture.
-  explicit BmpReader(const std::string& path, const BmpLimits& limits = {});
-  // The same for a file already open, such as a picture spooled from a pipe.
-  explicit BmpReader(BmpFile file, const BmpLimits& limits = {});
+  // Checks the headers of the file source holds, which the reader reads for as long as
+  // it lives. Throws BmpError, whose reason (bmp_error.h) says which of the catalogue's
+  // messages a user sees: a file that ends before its headers, palette or (when
+  // uncompressed) the last of its rows; headers that describe no picture the reader
+  // knows; a picture past the limits. The source throws its own errors (a file that
+  // cannot be read). An empty file is a 0 x 0 picture.
+  explicit BmpReader(ByteSource& source, const BmpLimits& limits = {});
   ~BmpReader();
   BmpReader(const BmpReader&) = delete;
   BmpReader& operator=(const BmpReader&) = delete;
@@ -77,8 +80,9 @@ public:
   // is written. placeOf is asked about each row once, in the order the file stores
   // them, at most a 64 KiB piece's worth of rows before they are decoded. Every call
   // decodes the picture anew. Throws BmpError on pixel data that is cut short
-  // (rleStreamCut: an RLE stream that runs out before the picture is complete;
-  // fileShrank: a file that shrank since it was opened); rows already decoded may
+  // (rleStreamCut: an RLE stream that runs out before the picture is complete) or goes
+  // on past the file limit (fileTooLong), and the source's error for bytes it cannot
+  // give after all (a file that shrank since it was opened); rows already decoded may
   // then be in their places.
   using RowPlace = std::function<Colour*(std::int32_t y)>;
   void readRowsInto(const RowPlace& placeOf);
@@ -90,7 +94,7 @@ public:
   std::vector<Colour> readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs);
 
 private:
-  BmpFile file_;
+  ByteSource& source_;
   BmpLayout layout_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 
 namespace pixtile {
 namespace {
@@ -12,18 +13,34 @@ namespace {
 // and reads the chosen one back for every pixel.
 Colour either(bool takeFirst, Colour first, Colour second) { return takeFirst ? Colour(first) : Colour(second); }
 
-// The compressed stream, from the pixel data to the end of the file, read a piece at
-// a time.
+// The compressed stream, from the pixel data on, read a piece at a time. The source is
+// asked to reach exactly as far as the next code, jump or stretch needs, never further:
+// a pipe is read to the picture's end and not past it, and never past the file limit.
+// A file's source reads its own bytes in pieces (system/file_source.h).
 class Stream {
 public:
-  Stream(const BmpFile& file, const BmpLayout& layout) : file_(file), layout_(layout), offset_(layout.pixelOffset) {}
+  Stream(ByteSource& source, const BmpLayout& layout)
+      : source_(source), layout_(layout), offset_(layout.pixelOffset), reached_(layout.pixelOffset) {
+    source_.willRead(std::array{ByteRange{layout.pixelOffset, layout.fileBytes - layout.pixelOffset}});
+  }
 
   // Refuses the file unless it holds count more bytes: the next code, jump or absolute
-  // stretch is in the file whole, or the file is cut short.
-  void require(std::size_t count) const {
+  // stretch is in the file whole, or the file is cut short, or it goes on to the limit
+  // without the stream ending there.
+  void require(std::size_t count) {
     const std::uint64_t position = offset_ - filled_ + taken_;
-    if (file_.length() - position < count) {
-      cutShort(position + count);
+    const std::uint64_t end = position + count;
+    if (end <= reached_) {
+      return;
+    }
+    const std::uint64_t reach = std::min(end, layout_.fileBytes);
+    reached_ = source_.lengthUpTo(reach);
+    if (reached_ < reach) {
+      // The source ended before what it was asked to reach: reached_ is its length.
+      refuse(BmpReason::rleStreamCut, {.endsAt = reached_, .expected = end});
+    }
+    if (end > reach) {
+      refuse(BmpReason::fileTooLong, {.limitBytes = layout_.fileBytes});
     }
   }
 
@@ -43,27 +60,32 @@ public:
   }
 
 private:
+  // What require() has found in the source, up to a buffer's worth.
   void refill() {
-    const std::uint64_t left = file_.length() - offset_;
-    if (left == 0) {
-      cutShort(offset_ + 1);
-    }
-    filled_ = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer_.size()));
-    file_.readAt(offset_, buffer_.data(), filled_);
+    filled_ = static_cast<std::size_t>(std::min<std::uint64_t>(reached_ - offset_, buffer_.size()));
+    source_.readAt(offset_, std::span(buffer_.data(), filled_));
     offset_ += filled_;
     taken_ = 0;
   }
 
-  [[noreturn]] void cutShort(std::uint64_t expected) const {
+  struct Found {
+    std::uint64_t endsAt = 0;
+    std::uint64_t expected = 0;
+    std::uint64_t limitBytes = 0;
+  };
+
+  [[noreturn]] void refuse(BmpReason reason, const Found& found) const {
     BmpFacts facts = factsOf(layout_.header);
-    facts.endsAt = file_.length();
-    facts.expected = expected;
-    throw BmpError(BmpReason::rleStreamCut, facts);
+    facts.endsAt = found.endsAt;
+    facts.expected = found.expected;
+    facts.limitBytes = found.limitBytes;
+    throw BmpError(reason, facts);
   }
 
-  const BmpFile& file_;
+  ByteSource& source_;
   const BmpLayout& layout_;
-  std::uint64_t offset_;  // of the first byte not in the buffer
+  std::uint64_t offset_;   // of the first byte not in the buffer
+  std::uint64_t reached_;  // how far the source has been found to reach
   std::array<std::uint8_t, kReadPieceBytes> buffer_{};
   std::size_t taken_ = 0;
   std::size_t filled_ = 0;
@@ -77,8 +99,8 @@ private:
 template <bool kEveryColumn>
 class RunLengthDecoder {
 public:
-  RunLengthDecoder(const BmpFile& file, const BmpLayout& layout, const Columns& columns, RowSink& sink)
-      : stream_(file, layout),
+  RunLengthDecoder(ByteSource& source, const BmpLayout& layout, const Columns& columns, RowSink& sink)
+      : stream_(source, layout),
         layout_(layout),
         xs_(columns.list()),
         columnCount_(columns.count()),
@@ -276,12 +298,12 @@ private:
 
 }  // namespace
 
-void decodeRunLengths(const BmpFile& file, const BmpLayout& layout, const Columns& columns, RowSink& sink) {
+void decodeRunLengths(ByteSource& source, const BmpLayout& layout, const Columns& columns, RowSink& sink) {
   // The decoder holds a piece of the stream; it lives on the heap, not the stack.
   if (columns.everyOne()) {
-    std::make_unique<RunLengthDecoder<true>>(file, layout, columns, sink)->decode();
+    std::make_unique<RunLengthDecoder<true>>(source, layout, columns, sink)->decode();
   } else {
-    std::make_unique<RunLengthDecoder<false>>(file, layout, columns, sink)->decode();
+    std::make_unique<RunLengthDecoder<false>>(source, layout, columns, sink)->decode();
   }
 }
 

@@ -94,7 +94,7 @@ std::string usage() {
                    .character = defaults.character});
 }
 
-conversion::PageDestination destinationOf(const CommandLine& line, const std::string& file) {
+PageDestination destinationOf(const CommandLine& line, const std::string& file) {
   if (line.output ? *line.output == kStandardStream : file == kStandardStream) {
     return {.file = std::nullopt, .named = false, .picture = file};
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "conversion/page_writer.h"
+#include "system/page_sink.h"
 
 namespace pixtile::cli {
 
@@ -48,6 +49,6 @@ std::string usage();
 
 // Where a file's page goes; the one place that decides it: -o's FILE, or else beside
 // the picture; standard output for "-o -", and for a picture read from standard input.
-conversion::PageDestination destinationOf(const CommandLine& line, const std::string& file);
+PageDestination destinationOf(const CommandLine& line, const std::string& file);
 
 }  // namespace pixtile::cli

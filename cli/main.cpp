@@ -1,11 +1,12 @@
 // pixtile-convert: the window's create button for scripts, batch work and pipelines.
 //
 //   arguments --parseCommandLine (command_line.h)--> page kind, page options, files, -o
-//   each file --samplesOf--> the grid's samples --writePage--> destinationOf(file)
-//   ("-": the picture on standard input)
+//   each file --its source (system/file_source.h; "-": system/standard_input.h)-->
+//     --samplesOf--> the grid's samples --writePage--> a PageSink for destinationOf(file)
+//     (system/page_sink.h)
 //   every text printed --> Console (console.h)
-//   a standard stream closed at start --> /dev/null in its place (core/standard_streams.h);
-//   "-" as FILE or as -o then fails with its own message
+//   a standard stream closed at start --> /dev/null in its place
+//   (system/standard_streams.h); "-" as FILE or as -o then fails with its own message
 //
 // The pages are byte for byte those the window writes; only the samples are read from
 // each file, so memory does not grow with the picture. A failure is reported in the
@@ -13,43 +14,43 @@
 // for a file refused as a picture why it was refused after them; whatever else escapes
 // the run is reported from there too. A page written without cells (a picture empty or
 // too thin for the fit rule) is no failure, but the converter says so. A page file is
-// replaced whole (core/text_file.h), or written into a stream named by -o; an
-// interrupting signal removes the unfinished one, and a file past the size limit is a
-// full disk.
-#include <cerrno>
-#include <csignal>
+// replaced whole (system/page_file.h), or written into a stream named by -o; an
+// interrupting signal removes the unfinished one (system/unfinished_files.h), and a
+// file past the size limit is a full disk.
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "bmp/bmp_stream.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
-#include "core/bmp_error.h"
 #include "core/error.h"
 #include "core/language.h"
 #include "core/messages.h"
-#include "core/standard_streams.h"
-#include "core/text_file.h"
+#include "system/environment.h"
+#include "system/file_source.h"
+#include "system/page_sink.h"
+#include "system/standard_input.h"
+#include "system/standard_streams.h"
+#include "system/unfinished_files.h"
 
 namespace pixtile::cli {
 namespace {
 
 // "-" reads the picture from standard input: a file there is read in place; a pipe is
-// spooled to a temporary file as far as its headers say, so that it is read with the
-// same limits and messages as a file.
+// spooled to a temporary file as far as the reader asks, so that it is read with the
+// same checks, limits and messages as a file.
 conversion::Samples samplesOf(const std::string& file, const ClosedStreams& closed) {
   if (file == kStandardStream) {
-    if (closed.input) {
-      throw BmpError(BmpReason::cannotOpen, {.path = file, .osError = EBADF});
-    }
-    return conversion::Samples::fromFile(readPictureStream(STDIN_FILENO, file));
+    const std::unique_ptr<ByteSource> picture = standardInputPicture(STDIN_FILENO, file, closed.input);
+    return conversion::Samples::fromFile(*picture);
   }
-  return conversion::Samples::fromFile(file);
+  FileSource picture = FileSource::open(file);
+  return conversion::Samples::fromFile(picture);
 }
 
 FailureText standardOutputClosed() {
@@ -66,27 +67,6 @@ std::optional<FailureText> failureOf(const Step& step) {
     return failureText();
   }
   return std::nullopt;
-}
-
-// An interrupted conversion leaves no unfinished page file behind: the handler removes
-// it and ends the process as the signal would have, so that the caller sees the signal.
-void endInterruptedConversion(int signal) {
-  TextFileWriter::removeUnfinishedFiles();
-  raise(signal);  // handled by the default action once this handler returns
-}
-
-void removeUnfinishedPagesOnSignals() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction action {};
-    // A signal the caller chose to ignore (nohup) stays ignored.
-    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) {
-      continue;
-    }
-    action.sa_handler = endInterruptedConversion;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signal, &action, nullptr);
-  }
 }
 
 // The whole run: the exit status 0 when every file was converted, 1 when one was not,
@@ -112,13 +92,14 @@ int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, 
     return 0;
   }
 
-  removeUnfinishedPagesOnSignals();
-  TextFileWriter::failWritesPastTheSizeLimit();
+  // An interrupted conversion leaves no unfinished page file behind.
+  removeUnfinishedFilesOnSignals();
+  failWritesPastTheSizeLimit();
   bool allConverted = true;
   for (std::size_t i = 0; i < line.files.size(); ++i) {
     const std::string& file = line.files[i];
     console.progress(i, line.files.size(), file);
-    const conversion::PageDestination destination = destinationOf(line, file);
+    const PageDestination destination = destinationOf(line, file);
     if (!destination.file && closed.output) {
       console.failure(standardOutputClosed());
       allConverted = false;
@@ -130,8 +111,10 @@ int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, 
       allConverted = false;
       continue;
     }
-    if (const auto failure =
-            failureOf([&] { conversion::writePage(line.kind, *samples, line.options, destination); })) {
+    if (const auto failure = failureOf([&] {
+          PageSink page(destination);
+          conversion::writePage(line.kind, *samples, line.options, page);
+        })) {
       console.pageFailure(destination.file, *failure);
       allConverted = false;
     } else if (samples->grid().columns == 0 || samples->grid().rows == 0) {

@@ -1,13 +1,7 @@
 #include "conversion/page_writer.h"
 
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "conversion/text_output.h"
 #include "core/code_page.h"
-#include "core/error.h"
-#include "core/messages.h"
-#include "core/text_file.h"
 
 namespace pixtile::conversion {
 namespace {
@@ -54,65 +48,36 @@ Layout layoutOf(PageKind kind, const PageOptions& options) {
   return kind == PageKind::table ? tableLayout(options) : textLayout(options);
 }
 
-// The same file by device and inode: a second spelling, a link, a hard link or a
-// descriptor of the process's own (/dev/stdout) all lead to it.
-void refuseThePictureItself(const PageDestination& destination) {
-  if (destination.picture.empty()) {
-    return;
-  }
-  struct stat picture {};
-  const bool fromInput = destination.picture == "-";
-  if ((fromInput ? ::fstat(STDIN_FILENO, &picture) : ::stat(destination.picture.c_str(), &picture)) != 0 ||
-      !S_ISREG(picture.st_mode)) {
-    return;
-  }
-  struct stat page {};
-  if ((destination.file ? ::stat(destination.file->c_str(), &page) : ::fstat(STDOUT_FILENO, &page)) != 0) {
-    return;
-  }
-  if (page.st_dev == picture.st_dev && page.st_ino == picture.st_ino) {
-    const std::string pageName = destination.file ? *destination.file : std::string(standardOutputName());
-    throw Error(pageIsPictureMessage(pageName, fromInput ? standardInputName() : std::string_view(destination.picture)),
-                destination.file.value_or(std::string()));
-  }
-}
-
 }  // namespace
 
 std::string pagePathFor(std::string_view sourcePath) { return std::string(sourcePath) + ".htm"; }
 
 // The frame both pages share: one row of cells follows another, each cell carrying
 // its sample's colour code.
-void writePage(PageKind kind, const Samples& samples, const PageOptions& options, const PageDestination& destination) {
+void writePage(PageKind kind, const Samples& samples, const PageOptions& options, ByteSink& sink) {
   const Layout layout = layoutOf(kind, options);
-  refuseThePictureItself(destination);
-  std::optional<TextFileWriter> page;
-  if (destination.file) {
-    page.emplace(*destination.file,
-                 destination.named ? TextFileWriter::Links::followed : TextFileWriter::Links::replaced);
-  } else {
-    page.emplace(TextFileWriter::Descriptor{STDOUT_FILENO});
-  }
+  sink.begin();
+  TextOutput page(sink);
   // The page names its character set: a browser opening it from disk has nothing else
   // to go by, and today's browsers no longer fall back to the system's code page.
-  page->write("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\"><TITLE>");
-  page->write(layout.title);
-  page->writeLine("</TITLE></HEAD>");
-  page->write("<BODY TEXT=black BGCOLOR=");
-  page->write(layout.bgColor);
-  page->writeLine("><P><CENTER>");
-  page->writeLine(layout.head);
+  page.write("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\"><TITLE>");
+  page.write(layout.title);
+  page.writeLine("</TITLE></HEAD>");
+  page.write("<BODY TEXT=black BGCOLOR=");
+  page.write(layout.bgColor);
+  page.writeLine("><P><CENTER>");
+  page.writeLine(layout.head);
   for (std::int32_t row = 0; row < samples.grid().rows; ++row) {
-    page->write(layout.rowStart);
+    page.write(layout.rowStart);
     for (const Colour colour : samples.row(row)) {
-      page->write(layout.cellStart);
-      page->write(colourCode(colour));
-      page->write(layout.cellEnd);
+      page.write(layout.cellStart);
+      page.write(colourCode(colour));
+      page.write(layout.cellEnd);
     }
-    page->write(layout.rowEnd);
+    page.write(layout.rowEnd);
   }
-  page->write(layout.tail);
-  page->close();
+  page.write(layout.tail);
+  page.finish();
 }
 
 void checkPageOptions(PageKind kind, const PageOptions& options) { layoutOf(kind, options); }

@@ -1,19 +1,20 @@
 // The page writer: the table page, whose cells carry the samples' colours as
 // backgrounds, or the text page, one coloured character per sample.
 //
-//   (page kind, Samples, PageOptions, PageDestination) --writePage--> the page
+//   (page kind, Samples, PageOptions) --writePage--> the page's bytes into a ByteSink
+//     (core/byte_sink.h): a file replaced whole or a stream (system/page_sink.h), or
+//     memory (the web page's)
 //
 // One frame writes both kinds: the samples row by row in grid order (samples.h),
-// streamed through a small buffer (core/text_file.h), in Shift_JIS with CR LF line
-// ends. Line 1 of each page declares Shift_JIS, so that a browser reads it right from
-// disk too. A page file is replaced whole, only once the page is complete.
+// streamed through a buffer (text_output.h), in Shift_JIS with CR LF line ends. Line 1
+// of each page declares Shift_JIS, so that a browser reads it right from disk too.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "conversion/samples.h"
+#include "core/byte_sink.h"
 
 namespace pixtile::conversion {
 
@@ -33,24 +34,11 @@ struct PageOptions {
 // (SAMPLE.BMP.htm).
 std::string pagePathFor(std::string_view sourcePath);
 
-// Where a page goes.
-struct PageDestination {
-  std::optional<std::string> file;  // the page's path; none for standard output
-  // The user named the file (the converter's -o): a link is followed, and a device, a
-  // FIFO or a socket is written into as a stream. Else (the page beside its picture)
-  // a link is replaced and never followed, and nothing but a file is written.
-  bool named = false;
-  // The picture the page is made from, as the user named it ("-": standard input);
-  // empty for none. The page is never written over it.
-  std::string picture{};
-};
-
-// Writes the page of that kind, replacing a file of that name without a question. An
-// option text that Shift_JIS cannot hold is refused before any file is made, and so is
-// a destination that is the picture itself, whatever the name or link that leads
-// there; an I/O failure ends the conversion at that operation with an IoError, and a
-// page that was there stays exactly as it was.
-void writePage(PageKind kind, const Samples& samples, const PageOptions& options, const PageDestination& destination);
+// Writes the page of that kind into sink. The option texts are encoded first, so that
+// one Shift_JIS cannot hold is refused (an Error) before sink.begin(), before any file
+// is made; then the bytes in order, and sink.finish() after the last. A failure of the
+// sink ends the page there with the sink's own error.
+void writePage(PageKind kind, const Samples& samples, const PageOptions& options, ByteSink& sink);
 
 // Throws the Error the page's writer would throw for an option text it cannot write,
 // so that the options can be refused before any picture is read.

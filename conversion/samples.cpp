@@ -1,7 +1,5 @@
 #include "conversion/samples.h"
 
-#include <utility>
-
 #include "bmp/bmp_reader.h"
 
 namespace pixtile::conversion {
@@ -31,10 +29,8 @@ SamplePoints samplePoints(const Grid& grid, std::int32_t width, std::int32_t hei
 Samples::Samples(std::int32_t width, std::int32_t height)
     : width_(width), height_(height), grid_(gridFor(width, height)) {}
 
-Samples Samples::fromFile(const std::string& path) { return fromFile(BmpFile::open(path)); }
-
-Samples Samples::fromFile(BmpFile file) {
-  BmpReader reader(std::move(file));
+Samples Samples::fromFile(ByteSource& file) {
+  BmpReader reader(file);
   Samples samples(reader.width(), reader.height());
   const SamplePoints points = samplePoints(samples.grid_, samples.width_, samples.height_);
   samples.colours_ = reader.readSamples(points.ys, points.xs);

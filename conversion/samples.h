@@ -3,7 +3,7 @@
 // row in grid order. Both faces hold one: the window as its picture, the converter for
 // each file.
 //
-//   BMP file (a path, or a BmpFile such as standard input's)
+//   a BMP file's ByteSource (a file, standard input's picture, the web page's bytes)
 //     --fromFile--> the grid's samples, and only they, read from the file
 //                   (BmpReader::readSamples): memory grows neither with the picture's
 //                   height nor with its width
@@ -17,20 +17,18 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "bmp/bitmap.h"
-#include "bmp/bmp_file.h"
 #include "conversion/sampling_grid.h"
+#include "core/byte_source.h"
 #include "core/colour.h"
 
 namespace pixtile::conversion {
 
 class Samples {
 public:
-  static Samples fromFile(const std::string& path);
-  static Samples fromFile(BmpFile file);
+  static Samples fromFile(ByteSource& file);
   static Samples fromBitmap(const TBitmap& picture);
 
   // The picture's size, and its grid.

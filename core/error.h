@@ -44,7 +44,7 @@ private:
   std::string path_;
 };
 
-// What a page's writer was doing when the system refused (text_file.h); the
+// What a page's writer was doing when the system refused (system/page_file.h); the
 // explanation of an IoError says it in words.
 enum class IoStep {
   none,              // no step known: the explanation gives the system's words alone

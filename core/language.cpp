@@ -1,6 +1,5 @@
 #include "core/language.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace pixtile {
@@ -17,14 +16,6 @@ std::string_view languagePart(std::string_view name) { return name.substr(0, nam
 bool isCLocale(std::string_view name) { return languagePart(name) == "C" || name == "POSIX"; }
 
 }  // namespace
-
-LocaleVariables localeVariablesOfEnvironment() {
-  return {.lcAll = std::getenv("LC_ALL"),
-          .lcMessages = std::getenv("LC_MESSAGES"),
-          .lang = std::getenv("LANG"),
-          .language = std::getenv("LANGUAGE"),
-          .lcCtype = std::getenv("LC_CTYPE")};
-}
 
 Language languageOf(const LocaleVariables& variables, bool withLanguageList) {
   std::string_view locale = "C";

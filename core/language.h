@@ -15,7 +15,8 @@ namespace pixtile {
 
 enum class Language { japanese, english };
 
-// The locale's variables as the environment holds them; null for one that is not set.
+// The locale's variables as the environment holds them (system/environment.h); null for
+// one that is not set.
 struct LocaleVariables {
   const char* lcAll = nullptr;
   const char* lcMessages = nullptr;
@@ -23,8 +24,6 @@ struct LocaleVariables {
   const char* language = nullptr;  // gettext's LANGUAGE, a list such as "fr:ja"
   const char* lcCtype = nullptr;   // the locale of characters, for asciiOnlyOf
 };
-
-LocaleVariables localeVariablesOfEnvironment();
 
 // Japanese where the locale of messages names Japanese ("ja", "ja_JP", "ja_JP.UTF-8"
 // ...), English anywhere else: the first of LC_ALL, LC_MESSAGES and LANG that is set and

@@ -4,8 +4,8 @@
 //
 //   messages      what the window's error box shows and the converter prints after a
 //                 file's name; failureText (error.h) appends the final "."
-//   explanations  why a file was refused, in more words and with a remedy where there
-//                 is one, after the message
+//   explanations  why a write failed, in more words, after the message (the readers'
+//                 and the system's own refusals word theirs beside their reasons)
 //   the converter's own texts: its help, its usage errors
 //   the window's texts, by the names of its controls, for the desktop window and the
 //                 web page alike
@@ -19,7 +19,9 @@
 // makes sentences of them (failureText). A sign that ASCII lacks is written
 // orAscii("×", "x"), for a terminal that shows only ASCII.
 //
-// The errors that carry the messages are in error.h and bmp_error.h.
+// The errors that carry the messages are in error.h and picture_error.h; the readers'
+// and the system's own errors word their explanations beside their reasons
+// (bmp/bmp_error.h, system/source_error.h).
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,6 @@
 
 namespace pixtile {
 
-enum class BmpReason;
-struct BmpFacts;
 enum class IoStep;
 
 // A file that cannot be opened to be read, with its path as the system was given it.
@@ -86,12 +86,6 @@ std::string notLoadedMessage(std::string_view path);
 // Whatever else escapes: memory that ran out, and an error that says nothing.
 std::string_view outOfMemoryMessage();
 std::string_view unknownErrorMessage();
-
-// A BMP file the reader refused for reason: the message (one of the four above, the
-// same for every refusal of a kind) and the explanation from the facts the reader
-// knew: in Japanese one or two sentences that end with "。".
-std::string bmpMessage(BmpReason reason, const BmpFacts& facts);
-std::string bmpExplanation(BmpReason reason, const BmpFacts& facts);
 
 // ---- The converter's own texts
 

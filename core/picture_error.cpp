@@ -1,7 +1,5 @@
 #include "core/picture_error.h"
 
-#include <utility>
-
 #include "core/messages.h"
 
 namespace pixtile {
@@ -16,8 +14,10 @@ std::string refusalMessage(Refusal refusal, std::string_view path, PictureSize s
   return std::string(invalidBitmapMessage());
 }
 
+// path is copied, not moved, into the base: the order in which the base's two
+// arguments are made is unspecified, and the message needs it first.
 PictureError::PictureError(Refusal refusal, std::string path, PictureSize size)
-    : Error(refusalMessage(refusal, path, size), std::move(path)), refusal_(refusal), size_(size) {}
+    : Error(refusalMessage(refusal, path, size), path), refusal_(refusal), size_(size) {}
 
 std::string PictureError::messageNaming(std::string_view shownPath) const {
   return refusalMessage(refusal_, shownPath, size_);

@@ -7,7 +7,8 @@
 // A user sees the same message for every refusal of a kind, from every reader (the
 // window's error box shows what users of the tool know); the explanation says which
 // format, what in it was not read, and how to save it so that it is. Each reader
-// derives its error from this one and words its own reasons (bmp/bmp_error.h, ...).
+// derives its error from this one and words its own reasons (bmp/bmp_error.h; the
+// system's refusals of a file it cannot open or read, system/source_error.h).
 #pragma once
 
 #include <cstdint>

@@ -2,17 +2,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "bmp/bitmap.h"
-#include "core/bmp_error.h"
+#include "bmp/bmp_error.h"
 #include "bmp/bmp_reader.h"
+#include "core/byte_source.h"
 #include "core/error.h"
+#include "system/file_source.h"
 #include "testing/colours.h"
 
 namespace pixtile::testing {
 namespace {
+
+// The file opened anew, as each caller opens it.
+using Open = std::function<std::unique_ptr<ByteSource>()>;
 
 void require(bool holds, const char* promise) {
   if (!holds) {
@@ -39,9 +46,10 @@ std::vector<std::int32_t> spaced(std::int32_t limit, std::int32_t every) {
 
 // Reads the samples at the crossings of ys and xs and checks each against the picture
 // the bitmap loaded.
-void sampleAndCompare(const std::string& path, const TBitmap& loaded, const std::vector<std::int32_t>& ys,
+void sampleAndCompare(const Open& open, const TBitmap& loaded, const std::vector<std::int32_t>& ys,
                       const std::vector<std::int32_t>& xs) {
-  BmpReader reader(path);
+  const std::unique_ptr<ByteSource> file = open();
+  BmpReader reader(*file);
   require(reader.width() == loaded.width() && reader.height() == loaded.height(), "the reader's size differs");
   const std::vector<Colour> samples = reader.readSamples(ys, xs);
   require(samples.size() == ys.size() * xs.size(), "readSamples gave the wrong number of samples");
@@ -57,9 +65,10 @@ void sampleAndCompare(const std::string& path, const TBitmap& loaded, const std:
 // A file the bitmap refused for a reason of the reader's is refused for the same reason
 // when only one sample is read: the same headers are checked, and the whole stream of an
 // RLE picture is decoded whichever rows are wanted.
-void requireSampledRefusal(const std::string& path, BmpReason reason) {
+void requireSampledRefusal(const Open& open, BmpReason reason) {
   try {
-    BmpReader reader(path);
+    const std::unique_ptr<ByteSource> file = open();
+    BmpReader reader(*file);
     const std::vector<std::int32_t> middle = {reader.height() / 2};
     const std::vector<std::int32_t> centre = {reader.width() / 2};
     reader.readSamples(middle, centre);
@@ -72,8 +81,9 @@ void requireSampledRefusal(const std::string& path, BmpReason reason) {
 
 // The same through readRowsInto: wanted rows decoded in place, every other row left
 // untouched.
-void readIntoAndCompare(const std::string& path, const TBitmap& loaded, std::int32_t every) {
-  BmpReader reader(path);
+void readIntoAndCompare(const Open& open, const TBitmap& loaded, std::int32_t every) {
+  const std::unique_ptr<ByteSource> file = open();
+  BmpReader reader(*file);
   const auto width = static_cast<std::size_t>(loaded.width());
   std::vector<Colour> picture = unwrittenColours(width * static_cast<std::size_t>(loaded.height()));
   std::vector<std::int32_t> asked;
@@ -93,20 +103,19 @@ void readIntoAndCompare(const std::string& path, const TBitmap& loaded, std::int
   }
 }
 
-}  // namespace
-
-std::string loadEveryWay(const std::string& path) {
+std::string loadEveryWayFrom(const Open& open) {
   TBitmap bitmap;
   bitmap.setSize(1, 1);
   constexpr Colour kBefore(0x123456);
   bitmap.setPixel(0, 0, kBefore);
   try {
-    bitmap.loadFromFile(path);
+    const std::unique_ptr<ByteSource> file = open();
+    bitmap.loadFromFile(*file);
   } catch (const BmpError& error) {
     require(bitmap.width() == 1 && bitmap.height() == 1 && bitmap.pixel(0, 0) == kBefore,
             "a failed load changed the bitmap");
     require(!error.explanation().empty(), "a refusal has no explanation");
-    requireSampledRefusal(path, error.reason());
+    requireSampledRefusal(open, error.reason());
     return error.what();
   } catch (const Error& error) {
     require(bitmap.width() == 1 && bitmap.height() == 1 && bitmap.pixel(0, 0) == kBefore,
@@ -115,17 +124,27 @@ std::string loadEveryWay(const std::string& path) {
   }
   const std::int32_t width = bitmap.width();
   const std::int32_t height = bitmap.height();
-  sampleAndCompare(path, bitmap, spaced(height, 1), spaced(width, 1));
-  sampleAndCompare(path, bitmap, spaced(height, 3), spaced(width, 3));
+  sampleAndCompare(open, bitmap, spaced(height, 1), spaced(width, 1));
+  sampleAndCompare(open, bitmap, spaced(height, 3), spaced(width, 3));
   if (width > 0) {
     // The corners and the middle: columns far apart, rows from both ends of the file.
     std::vector<std::int32_t> xs = {0, width / 2, width - 1};
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    sampleAndCompare(path, bitmap, {0}, xs);
-    sampleAndCompare(path, bitmap, {height - 1}, {width - 1});
+    sampleAndCompare(open, bitmap, {0}, xs);
+    sampleAndCompare(open, bitmap, {height - 1}, {width - 1});
   }
-  readIntoAndCompare(path, bitmap, 3);
+  readIntoAndCompare(open, bitmap, 3);
   return "";
+}
+
+}  // namespace
+
+std::string loadEveryWay(std::span<const std::uint8_t> bytes) {
+  return loadEveryWayFrom([bytes] { return std::make_unique<MemorySource>(bytes); });
+}
+
+std::string loadFileEveryWay(const std::string& path) {
+  return loadEveryWayFrom([&path] { return std::make_unique<FileSource>(FileSource::open(path)); });
 }
 
 }  // namespace pixtile::testing

@@ -2,7 +2,8 @@
 // tests' sweep over cut and altered files and the fuzzer both run every file
 // through it.
 //
-//   file --TBitmap::loadFromFile-------> picture, or the Error's message
+//   file (in memory, or a file read through its descriptor), opened anew for each way
+//        --TBitmap::loadFromFile-------> picture, or the Error's message
 //        --readSamples, every pixel------> the same colours
 //        --readSamples, every third row
 //          and column, and the corners---> just those colours, the same again
@@ -10,6 +11,8 @@
 //   a refused file --readSamples, one sample--> refused for the same reason
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace pixtile::testing {
@@ -19,6 +22,8 @@ namespace pixtile::testing {
 // bitmap, a refusal without an explanation or that sampling does not share, rows asked
 // about twice or out of order, colours with a non-zero top byte, rows written that were
 // not wanted, or readers that disagree about a picture.
-std::string loadEveryWay(const std::string& path);
+std::string loadEveryWay(std::span<const std::uint8_t> bytes);
+// The same for the file at path, read through system/file_source.h.
+std::string loadFileEveryWay(const std::string& path);
 
 }  // namespace pixtile::testing

@@ -6,10 +6,12 @@
 
 #include "core/language.h"
 #include "core/messages.h"
-#include "core/standard_streams.h"
-#include "widgets/application.h"
-#include "core/text_file.h"
+#include "system/environment.h"
+#include "system/memory_advice.h"
+#include "system/standard_streams.h"
+#include "system/unfinished_files.h"
 #include "ui/pat01_p.h"
+#include "widgets/application.h"
 
 int main(int argc, char** argv) {
   // Started with a standard stream closed, the window would otherwise write a page on
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
     }
   }
   QApplication::setWindowIcon(icon);
-  pixtile::TextFileWriter::failWritesPastTheSizeLimit();
+  pixtile::failWritesPastTheSizeLimit();
+  pixtile::setPictureMemoryAdvice(pixtile::adviseHugePages);
   pixtile::TForm1 Form1;
   Form1.show();
   return Application.run();

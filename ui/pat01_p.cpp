@@ -19,6 +19,8 @@
 #include "conversion/sampling_grid.h"
 #include "core/error.h"
 #include "core/messages.h"
+#include "system/file_source.h"
+#include "system/page_sink.h"
 #include "widgets/application.h"
 #include "widgets/buttons.h"
 #include "widgets/edit_boxes.h"
@@ -324,7 +326,8 @@ void TForm1::DirectoryListBox1Change() {
 void TForm1::FileListBox1Click() {
   loaded_.selectedIsHeld = false;
   std::string path = selectedFile();
-  conversion::Samples picture = conversion::Samples::fromFile(path);
+  FileSource file = FileSource::open(path);
+  conversion::Samples picture = conversion::Samples::fromFile(file);
   const conversion::Fit fit = conversion::fitFor(picture.width(), picture.height());
   preview(picture);
   *SourceBitmap = std::move(picture);
@@ -369,9 +372,8 @@ void TForm1::writePage(conversion::PageKind kind) {
   }
   // The page beside its picture: a link at its name is replaced, never followed, and
   // the picture itself (a page name that leads to it) is refused.
-  conversion::writePage(
-      kind, *SourceBitmap, pageOptions(),
-      {.file = conversion::pagePathFor(loaded_.heldFile), .named = false, .picture = loaded_.heldFile});
+  PageSink page({.file = conversion::pagePathFor(loaded_.heldFile), .named = false, .picture = loaded_.heldFile});
+  conversion::writePage(kind, *SourceBitmap, pageOptions(), page);
 }
 
 conversion::PageOptions TForm1::pageOptions() const {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "core/language.h"
+#include "system/environment.h"
 #include "widgets/application.h"
 #include "widgets/file_controls.h"
 #include "ui/pat01_p.h"

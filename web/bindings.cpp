@@ -1,22 +1,26 @@
 // The web page's way into the core: a small C API that page.js calls on the module
 // emscripten makes of this file, the core, the BMP reader and the conversion.
 //
-//   a chosen file's bytes --(page.js writes them into the module's memory file system)-->
-//     pixtile_load(path) --Samples::fromFile, the fit rule--> the held samples, their
-//                        frame and grid (pixtile_frame_*, pixtile_grid_*, pixtile_samples)
-//   pixtile_write(kind, options, path) --the page writer--> the page at path, which
-//                        page.js reads back and offers as a download
+//   a chosen file's bytes (copied into the module's memory by page.js)
+//     pixtile_load(bytes, length) --a MemorySource, Samples::fromFile, the fit rule-->
+//                        the held samples, their frame and grid (pixtile_frame_*,
+//                        pixtile_grid_*, pixtile_samples)
+//   pixtile_write(kind, options) --the page writer into a MemorySink--> the page's
+//                        bytes (pixtile_page, pixtile_page_length), which page.js
+//                        offers as a download
 //   a failure --failureText--> pixtile_failure_message, pixtile_failure_explanation
 //
 // The road is both other faces': the same reader reads only the sampled pixels into
 // Samples, the one writer entry point writes the page from them, and a refusal has the
-// same message and explanation. The
-// module holds one picture, replaced only by a load that succeeds whole; nothing it is
-// given leaves it but through these functions. Texts cross as UTF-8.
+// same message and explanation. No file system and no system call is on the road: bytes
+// come in and bytes go out. The module holds one picture, replaced only by a load that
+// succeeds whole, and the last page written; nothing it is given leaves it but through
+// these functions. Texts cross as UTF-8.
 #include <emscripten/emscripten.h>
-#include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +28,8 @@
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
 #include "conversion/sampling_grid.h"
+#include "core/byte_sink.h"
+#include "core/byte_source.h"
 #include "core/error.h"
 #include "core/language.h"
 #include "core/messages.h"
@@ -37,15 +43,9 @@ struct Held {
   // The grid's samples row by row, four bytes each (red, green, blue, 255), as a
   // canvas takes them.
   std::vector<std::uint8_t> rgba;
+  // The last page written.
+  std::string page;
 };
-
-// The module's C library starts with the umask 0777, since no shell gave it one; the
-// writer gives a page 0666 less the umask, which would leave it unreadable when page.js
-// reads it back. 022 is the mask a login shell sets.
-const mode_t kShellUmask = [] {
-  ::umask(022);
-  return mode_t{022};
-}();
 
 Held& held() {
   static Held state;
@@ -101,11 +101,13 @@ EMSCRIPTEN_KEEPALIVE const char* pixtile_text(const char* key) {
   return text.c_str();
 }
 
-// Reads the BMP file at path in the module's file system and holds its picture; 0 and
-// the failure, with the held picture as it was, when the file is refused.
-EMSCRIPTEN_KEEPALIVE int pixtile_load(const char* path) {
+// Reads the BMP file of length bytes at bytes (the page's to free afterwards) and holds
+// its picture; 0 and the failure, with the held picture as it was, when the file is
+// refused.
+EMSCRIPTEN_KEEPALIVE int pixtile_load(const std::uint8_t* bytes, std::size_t length) {
   return web::guarded([&] {
-    conversion::Samples samples = conversion::Samples::fromFile(std::string(path));
+    MemorySource file(std::span(bytes, length));
+    conversion::Samples samples = conversion::Samples::fromFile(file);
     std::vector<std::uint8_t> rgba = web::rgbaOf(samples);
     const conversion::Fit fit = conversion::fitFor(samples.width(), samples.height());
     web::Held& held = web::held();
@@ -126,13 +128,13 @@ EMSCRIPTEN_KEEPALIVE int pixtile_grid_rows() { return web::held().samples ? web:
 // columns x rows x 4 bytes, valid until the next load.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* pixtile_samples() { return web::held().rgba.data(); }
 
-// Writes the held picture's page to path in the module's file system: the table page
-// when table is 1, else the text page, with the five option texts (UTF-8 as typed).
-// 0 and the failure when an option text cannot be written, or nothing is held.
+// Writes the held picture's page, held until the next write: the table page when table
+// is 1, else the text page, with the five option texts (UTF-8 as typed). 0 and the
+// failure when an option text cannot be written, or nothing is held.
 EMSCRIPTEN_KEEPALIVE int pixtile_write(int table, const char* bgColor, const char* cellSpacing, const char* cellSize,
-                                       const char* fontSize, const char* character, const char* path) {
+                                       const char* fontSize, const char* character) {
   return web::guarded([&] {
-    const web::Held& held = web::held();
+    web::Held& held = web::held();
     if (!held.samples) {
       throw Error(std::string(unknownErrorMessage()));
     }
@@ -141,10 +143,16 @@ EMSCRIPTEN_KEEPALIVE int pixtile_write(int table, const char* bgColor, const cha
                                           .cellSize = cellSize,
                                           .fontSize = fontSize,
                                           .character = character};
+    MemorySink page;
     conversion::writePage(table != 0 ? conversion::PageKind::table : conversion::PageKind::text, *held.samples, options,
-                          {.file = std::string(path)});
+                          page);
+    held.page = page.take();
   });
 }
+
+// The last page written, pixtile_page_length() bytes, valid until the next write.
+EMSCRIPTEN_KEEPALIVE const char* pixtile_page() { return web::held().page.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t pixtile_page_length() { return web::held().page.size(); }
 
 // The failure of a selected file whose picture did not load, named by its path as
 // the page shows it: the create button refuses it, as the window's does.

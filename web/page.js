@@ -5,8 +5,9 @@
 //   #OpenFiles, #OpenFolder, a drop --> a source (a tree of folders and files)
 //   DriveComboBox1 (the sources) --> DirectoryListBox1 (a source's folders)
 //     --> FileListBox1 (that folder's *.bmp) --a selection--> the file's bytes into the
-//     module's file system --pixtile_load--> the frame, the grid, the preview
-//   Button1 --pixtile_write--> the page's bytes --> a Blob, downloaded as NAME.htm
+//     module's memory --pixtile_load--> the frame, the grid, the preview
+//   Button1 --pixtile_write--> the page's bytes, out of the module's memory --> a Blob,
+//     downloaded as NAME.htm
 //   a picture or an option changed --> the page again, shown in #PageView (sandboxed)
 //   a failure --> the module's message and explanation --> #ErrorBox
 //
@@ -50,7 +51,6 @@
     ComboBox4: ["1", "2", "3", "4"],
   };
   const kOptionDefaults = { ComboBox1: "BLACK", ComboBox2: "2", ComboBox3: "2", ComboBox4: "1", Edit1: "●" };
-  const kPagePath = "/page.htm";
   const kPageType = "text/html; charset=Shift_JIS";
 
   let module = null;
@@ -424,20 +424,23 @@
     canvas.style.height = canvas.height + "px";
   }
 
-  // The selected file's bytes go into the module's file system under its path, are
-  // read there by the reader and taken out again; a failed load leaves the picture,
-  // the frame and the preview as they were.
+  // The selected file's bytes are copied into the module's memory for the reader, and
+  // freed once it has read them; a failed load leaves the picture, the frame and the
+  // preview as they were.
   async function FileListBox1Click(entry) {
     state.selected = entry;
     state.selectedIsHeld = false;
     const load = ++state.loads;
     const bytes = new Uint8Array(await entry.file.arrayBuffer());
     if (load !== state.loads) return;
-    const path = "/" + entry.path;
-    module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")) || "/");
-    module.FS.writeFile(path, bytes);
-    const loaded = withStrings([path], (p) => module._pixtile_load(p));
-    module.FS.unlink(path);
+    const pointer = module._malloc(Math.max(bytes.length, 1));
+    let loaded;
+    try {
+      module.HEAPU8.set(bytes, pointer);
+      loaded = module._pixtile_load(pointer, bytes.length);
+    } finally {
+      module._free(pointer);
+    }
     // How many loads have ended, for whoever waits on one (the tests).
     const canvas = $("Image1");
     canvas.dataset.loads = String(Number(canvas.dataset.loads || 0) + 1);
@@ -472,11 +475,10 @@
   // The page of the held picture in the chosen mode, as bytes, or the failure.
   function makePage() {
     const table = $("RadioButton1").checked ? 1 : 0;
-    const written = withStrings([...options(), kPagePath], (...texts) => module._pixtile_write(table, ...texts));
+    const written = withStrings(options(), (...texts) => module._pixtile_write(table, ...texts));
     if (!written) return { failure: failure() };
-    const bytes = module.FS.readFile(kPagePath);
-    module.FS.unlink(kPagePath);
-    return { bytes };
+    const start = module._pixtile_page();
+    return { bytes: module.HEAPU8.slice(start, start + module._pixtile_page_length()) };
   }
 
   // Exactly one mode is checked, so one page is made; nothing without a selection.

@@ -14,6 +14,7 @@
 #include "bmp/bitmap.h"
 #include "testing/bmp_builder.h"
 #include "testing/failing_allocator.h"
+#include "testing/picture_file.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -70,7 +71,7 @@ std::vector<Change> changes(const std::string& file) {
   return {
       {"setPixel", [](TBitmap& picture) { picture.setPixel(1, 2, Colour(0x010203)); }},
       {"setSize", [](TBitmap& picture) { picture.setSize(6, 2); }},
-      {"loadFromFile", [file](TBitmap& picture) { picture.loadFromFile(file); }},
+      {"loadFromFile", [file](TBitmap& picture) { testing::loadFromFile(picture, file); }},
       {"assignment", [other = numbered(2, 2)](TBitmap& picture) { picture = other; }},
   };
 }
@@ -196,7 +197,7 @@ TEST(TBitmapTest, ALoadTheAddressSpaceCannotHoldKeepsThePicture) {
     setrlimit(RLIMIT_AS, &limit);
     std::string said;
     try {
-      picture.loadFromFile(path);
+      testing::loadFromFile(picture, path);
       said = "loaded";
     } catch (const std::bad_alloc&) {
       said = "out of memory";
@@ -204,7 +205,7 @@ TEST(TBitmapTest, ALoadTheAddressSpaceCannotHoldKeepsThePicture) {
     said += shown(picture) == shown(numbered(3, 4)) ? ", kept" : ", changed";
     limit.rlim_cur = unlimited;
     setrlimit(RLIMIT_AS, &limit);
-    picture.loadFromFile(path);
+    testing::loadFromFile(picture, path);
     return said + "; then " + std::to_string(picture.width()) + " x " + std::to_string(picture.height()) + " " +
            std::to_string(picture.pixel(3999, 2999).value());
   });

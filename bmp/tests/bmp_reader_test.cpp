@@ -6,21 +6,24 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "bmp/bitmap.h"
-#include "core/bmp_error.h"
-#include "bmp/bmp_file.h"
+#include "bmp/bmp_error.h"
 #include "bmp/bmp_headers.h"
 #include "bmp/bmp_decoder.h"
 #include "bmp/bmp_reader.h"
 #include "bmp/bmp_rle.h"
+#include "core/byte_source.h"
 #include "core/error.h"
+#include "system/file_source.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
 #include "testing/bmp_load_check.h"
 #include "testing/colours.h"
 #include "testing/expect_throw.h"
+#include "testing/picture_file.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -36,9 +39,11 @@ using testing::kBmpRle8;
 
 constexpr const char* kCutShort = "ｽﾄﾘｰﾑからの読み込みｴﾗｰ";
 constexpr const char* kInvalid = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です";
+constexpr const char* kTooLarge = "画像が大きすぎます (2147483647 × 2147483647)";
 
 // For the tests of pictures larger than a bitmap holds, read without being held.
-constexpr BmpLimits kNoPictureLimit{.pictureBytes = std::numeric_limits<std::uint64_t>::max()};
+constexpr BmpLimits kNoPictureLimit{.pictureBytes = std::numeric_limits<std::uint64_t>::max(),
+                                    .fileBytes = std::numeric_limits<std::uint64_t>::max()};
 
 std::string bytes(std::initializer_list<unsigned char> values) { return std::string(values.begin(), values.end()); }
 
@@ -77,11 +82,11 @@ TEST_P(FixtureTest, LoadsWithItsColours) {
   const std::string path = dir.file("picture.bmp");
   testing::writeFile(path, fixture.bytes);
   TBitmap bitmap = previousPicture();
-  bitmap.loadFromFile(path);
+  testing::loadFromFile(bitmap, path);
   EXPECT_EQ(bitmap.width(), fixture.width);
   EXPECT_EQ(bitmap.height(), fixture.height);
   EXPECT_EQ(pixelsOf(bitmap), fixture.pixels);
-  EXPECT_EQ(testing::loadEveryWay(path), "");
+  EXPECT_EQ(testing::loadFileEveryWay(path), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureTest, ::testing::ValuesIn(testing::bmpFixtures()),
@@ -159,14 +164,14 @@ std::vector<BadFile> badFiles() {
       {"core_depth_32", patched(core, 24, 32, 2), kInvalid, R::depthUnfitForCoreHeader},
       // A tiny file whose header claims a huge picture is refused before any row is
       // allocated, however the sizes multiply.
-      {"enormous_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kCutShort, R::rowsCut},
+      {"enormous_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kTooLarge, R::rowTooWide},
       {"enormous_core_picture_in_a_tiny_file",
-       bmpFile({.width = 0xFFFF, .height = 0xFFFF, .header = BmpHeader::core}, std::string(16, '\0')), kCutShort,
-       R::rowsCut},
+       bmpFile({.width = 0xFFFF, .height = 0xFFFF, .header = BmpHeader::core}, std::string(16, '\0')),
+       "画像が大きすぎます (65535 × 65535)", R::pictureTooLarge},
       {"enormous_rle8_picture_in_a_tiny_file",
        bmpFile({.width = 0x7FFFFFFF, .height = 0x7FFFFFFF, .depth = 8, .compression = kBmpRle8, .palette = {0}},
                bytes({0, 1})),
-       kCutShort, R::rleStreamTooShort},
+       kTooLarge, R::rowTooWide},
       // Two bytes of stream can cover 256 pixels at most (see rle8_end_marker_at_once).
       {"rle8_wider_than_its_stream_can_cover",
        bmpFile({.width = 257, .height = 1, .depth = 8, .compression = kBmpRle8, .palette = {0}}, bytes({0, 1})),
@@ -196,7 +201,7 @@ std::vector<BadFile> badFiles() {
   enormous.height = -0x7FFFFFFF;
   enormous.depth = 32;
   files.push_back(
-      {"enormous_top_down_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kCutShort, R::rowsCut});
+      {"enormous_top_down_picture_in_a_tiny_file", bmpFile(enormous, std::string(16, '\0')), kTooLarge, R::rowTooWide});
   return files;
 }
 
@@ -209,7 +214,7 @@ TEST_P(BadFileTest, FailsWithItsMessageAndReasonAndKeepsThePreviousPicture) {
   const std::string path = dir.file("bad.bmp");
   testing::writeFile(path, GetParam().bytes);
   TBitmap bitmap = previousPicture();
-  if (const auto error = EXPECT_THROW_MSG(bitmap.loadFromFile(path), BmpError, GetParam().message)) {
+  if (const auto error = EXPECT_THROW_MSG(testing::loadFromFile(bitmap, path), BmpError, GetParam().message)) {
     EXPECT_EQ(error->reason(), GetParam().reason);
   }
   EXPECT_EQ(bitmap.width(), 2);
@@ -218,20 +223,6 @@ TEST_P(BadFileTest, FailsWithItsMessageAndReasonAndKeepsThePreviousPicture) {
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BadFileTest, ::testing::ValuesIn(badFiles()),
                          [](const auto& test) { return test.param.name; });
-
-TEST(BmpReaderTest, FilesThatCannotBeOpenedNameTheirPath) {
-  const testing::TempDir dir;
-  std::filesystem::create_directory(dir.path() / "folder.bmp");
-  const std::pair<std::string, BmpReason> cases[] = {{dir.file("missing.bmp"), BmpReason::cannotOpen},
-                                                     {dir.file("folder.bmp"), BmpReason::notRegularFile}};
-  for (const auto& [path, reason] : cases) {
-    TBitmap bitmap = previousPicture();
-    if (const auto error = EXPECT_THROW_MSG(bitmap.loadFromFile(path), BmpError, "ﾌｧｲﾙ " + path + " は開けません")) {
-      EXPECT_EQ(error->reason(), reason);
-    }
-    EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
-  }
-}
 
 // Samples come in the order asked for, whatever order the file stores its rows in; only
 // the crossings of the given rows and columns, and every call decodes the picture anew.
@@ -273,7 +264,8 @@ TEST(BmpReaderTest, GivesTheSamplesOfTheGivenRowsAndColumns) {
     SCOPED_TRACE(name);
     const std::string path = dir.file(name + ".bmp");
     testing::writeFile(path, file);
-    BmpReader reader(path);
+    FileSource opened = FileSource::open(path);
+    BmpReader reader(opened);
     EXPECT_EQ(testing::valuesOf(reader.readSamples(ys, xs)), expected);
     EXPECT_EQ(testing::valuesOf(reader.readSamples(ys, xs)), expected);
     EXPECT_TRUE(reader.readSamples({}, xs).empty());
@@ -289,7 +281,8 @@ TEST(BmpReaderTest, AnEmptyFileIsAnEmptyPicture) {
   const testing::TempDir dir;
   const std::string path = dir.file("empty.bmp");
   testing::writeFile(path, "");
-  BmpReader reader(path);
+  FileSource file = FileSource::open(path);
+  BmpReader reader(file);
   EXPECT_EQ(reader.width(), 0);
   EXPECT_EQ(reader.height(), 0);
   EXPECT_TRUE(reader.readSamples({}, {}).empty());
@@ -306,7 +299,8 @@ TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
       bmpFile({.width = 2, .height = 3, .depth = 8, .compression = kBmpRle8, .palette = {0x111111, 0x222222}},
               bytes({2, 1, 0, 0, 1, 1}));
   testing::writeFile(path, file);
-  BmpReader reader(path);
+  FileSource opened = FileSource::open(path);
+  BmpReader reader(opened);
   std::vector<Colour> picture = testing::unwrittenColours(6);
   if (const auto error = EXPECT_THROW_MSG(reader.readRowsInto([&](std::int32_t y) { return picture.data() + 2 * y; }),
                                           BmpError, kCutShort)) {
@@ -318,25 +312,6 @@ TEST(BmpReaderTest, AnRleStreamThatRunsOutFailsWhileRowsAreRead) {
   // palette entry 0.
   EXPECT_EQ(testing::valuesOf(picture),
             (std::vector<std::uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0x222222, 0x111111, 0x222222, 0x222222}));
-}
-
-// A file cut short after it was opened: the rows it still holds are read, and the first
-// read that finds nothing more says so.
-TEST(BmpReaderTest, AFileThatShrinksWhileOpenIsCutShort) {
-  const testing::TempDir dir;
-  const std::string path = dir.file("shrinking.bmp");
-  const BmpFormat format{.width = 4, .height = 3, .depth = 24};
-  const std::string file = bmpFile(format, bmpRows(format, [](std::int32_t, std::int32_t) { return 0u; }));
-  testing::writeFile(path, file);
-  BmpReader reader(path);
-  std::filesystem::resize_file(path, 54 + 16);
-  std::vector<Colour> row(4);
-  if (const auto error =
-          EXPECT_THROW_MSG(reader.readRowsInto([&](std::int32_t) { return row.data(); }), BmpError, kCutShort)) {
-    EXPECT_EQ(error->reason(), BmpReason::fileShrank);
-    EXPECT_EQ(error->facts().endsAt, 54u + 16);
-    EXPECT_EQ(error->facts().expected, file.size());
-  }
 }
 
 // Pictures larger than one 64 KiB piece of the file: uncompressed rows are read a
@@ -369,14 +344,14 @@ TEST(BmpReaderTest, PicturesLargerThanAPieceOfTheFileDecodeWhole) {
     const std::string path = dir.file(c.name + ".bmp");
     testing::writeFile(path, c.file);
     TBitmap bitmap;
-    bitmap.loadFromFile(path);
+    testing::loadFromFile(bitmap, path);
     ASSERT_EQ(bitmap.height(), 700);
     for (std::int32_t y = 0; y < 700; ++y) {
       for (std::int32_t x = 0; x < 301; ++x) {
         ASSERT_EQ(bitmap.pixel(x, y).value(), palette[index(std::min(x, c.runFrom), y)]) << x << ", " << y;
       }
     }
-    EXPECT_EQ(testing::loadEveryWay(path), "");
+    EXPECT_EQ(testing::loadFileEveryWay(path), "");
   }
 }
 
@@ -401,7 +376,7 @@ TEST(BmpReaderTest, RowsWiderThanAPieceOfTheFileAreSampledPieceByPiece) {
     SCOPED_TRACE(format.depth);
     const std::uint32_t mask = format.depth == 24 ? 0xFFFFFF : (1u << format.depth) - 1;
     testing::writeBmpFile(path, format, [&](std::int32_t x, std::int32_t y) { return value(x, y) & mask; });
-    EXPECT_EQ(testing::loadEveryWay(path), "");
+    EXPECT_EQ(testing::loadFileEveryWay(path), "");
   }
 }
 
@@ -436,10 +411,11 @@ TEST(BmpReaderTest, AHugePictureIsSampledButRefusedByTheBitmap) {
   }
 
   TBitmap bitmap = previousPicture();
-  EXPECT_THROW_MSG(bitmap.loadFromFile(path), Error, "画像が大きすぎます (30000 × 20000)");
+  EXPECT_THROW_MSG(testing::loadFromFile(bitmap, path), Error, "画像が大きすぎます (30000 × 20000)");
   EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
 
-  BmpReader reader(path, kNoPictureLimit);
+  FileSource file = FileSource::open(path);
+  BmpReader reader(file, kNoPictureLimit);
   EXPECT_EQ(reader.width(), 30000);
   const std::vector<std::int32_t> ys = {7, 10000, 19999};
   const std::vector<std::int32_t> xs = {0, 1, 29999};
@@ -463,11 +439,14 @@ TEST(BmpReaderTest, APicturePastTheLimitIsRefusedByEveryReaderAlike) {
   std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
   const std::uint64_t needed = std::uint64_t{16385} * 16385 * 4;
   const std::function<void()> readers[] = {
-      [&] { BmpReader reader(path); },
+      [&] {
+        FileSource file = FileSource::open(path);
+        BmpReader reader(file);
+      },
       [&] {
         TBitmap bitmap = previousPicture();
         try {
-          bitmap.loadFromFile(path);
+          testing::loadFromFile(bitmap, path);
         } catch (...) {
           EXPECT_EQ(pixelsOf(bitmap), pixelsOf(previousPicture()));
           throw;
@@ -481,8 +460,110 @@ TEST(BmpReaderTest, APicturePastTheLimitIsRefusedByEveryReaderAlike) {
       EXPECT_EQ(error->facts().limitBytes, BmpLimits{}.pictureBytes);
     }
   }
-  BmpReader reader(path, {.pictureBytes = needed});
+  FileSource file = FileSource::open(path);
+  BmpReader reader(file, {.pictureBytes = needed});
   EXPECT_EQ(reader.height(), 16385);
+}
+
+// A source that tells what the reader asked of it: how far it was asked to reach, the
+// ranges announced and the reads made, each read checked against the announcements.
+class RecordingSource final : public ByteSource {
+public:
+  explicit RecordingSource(std::string_view bytes)
+      : memory_(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {}
+
+  std::uint64_t lengthUpTo(std::uint64_t end) override {
+    farthestAsked = std::max(farthestAsked, end);
+    return memory_.lengthUpTo(end);
+  }
+  void readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+    const auto inside = [&](const ByteRange& range) {
+      return offset >= range.offset && offset + into.size() <= range.offset + range.count;
+    };
+    if (!announced.empty() && std::none_of(announced.begin(), announced.end(), inside)) {
+      unannouncedReads.push_back({offset, into.size()});
+    }
+    memory_.readAt(offset, into);
+  }
+  void willRead(std::span<const ByteRange> ranges) override { announced.assign(ranges.begin(), ranges.end()); }
+
+  std::uint64_t farthestAsked = 0;
+  std::vector<ByteRange> announced;
+  std::vector<ByteRange> unannouncedReads;  // after the first announcement
+
+private:
+  MemorySource memory_;
+};
+
+// Each decoder announces what it reads before it reads it: the rows, or the parts of
+// rows that hold the wanted columns, or the stream from the pixel data on; nothing read
+// after the headers lies outside what was announced.
+TEST(BmpReaderTest, EveryReadOfThePixelDataIsAnnouncedFirst) {
+  for (const testing::BmpFixture& fixture : testing::bmpFixtures()) {
+    SCOPED_TRACE(fixture.name);
+    for (const bool sampled : {true, false}) {
+      RecordingSource source(fixture.bytes);
+      BmpReader reader(source);
+      if (reader.height() == 0) {
+        continue;
+      }
+      std::vector<Colour> picture(static_cast<std::size_t>(reader.width()) * static_cast<std::size_t>(reader.height()));
+      if (sampled) {
+        std::vector<std::int32_t> ys = {0, reader.height() - 1};
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        const std::vector<std::int32_t> xs = {reader.width() - 1};
+        reader.readSamples(ys, xs);
+      } else {
+        reader.readRowsInto([&](std::int32_t y) {
+          return picture.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(reader.width());
+        });
+      }
+      EXPECT_FALSE(source.announced.empty());
+      EXPECT_TRUE(source.unannouncedReads.empty()) << source.unannouncedReads.size() << " reads not announced";
+    }
+  }
+}
+
+// The file limit bounds how far any source is asked to reach: pixel data that would go
+// on past it is refused as too long, and a source that ends before it as cut short, the
+// same from a file, a pipe or memory.
+TEST(BmpReaderTest, NoSourceIsAskedToReachPastTheFileLimit) {
+  const BmpLimits limits{.fileBytes = 300};
+  const BmpFormat rle8{.width = 8, .height = 2, .depth = 8, .compression = kBmpRle8, .palette = {0}};
+  std::string zeroJumps;
+  for (int i = 0; i < 100; ++i) {
+    zeroJumps += bytes({0, 2, 0, 0});
+  }
+  const BmpFormat far{.width = 2, .height = 2, .pixelOffset = 290};
+  const struct {
+    const char* name;
+    std::string file;
+    std::optional<BmpReason> reason;
+    std::string message;
+  } cases[] = {
+      {"an RLE stream that goes on", bmpFile(rle8, zeroJumps + bytes({0, 1})), BmpReason::fileTooLong,
+       "画像が大きすぎます (8 × 2)"},
+      {"an RLE stream cut short before the limit", bmpFile(rle8, zeroJumps.substr(0, 120)), BmpReason::rleStreamCut,
+       kCutShort},
+      {"rows past the limit", bmpFile(far, std::string(16, '\0')), BmpReason::fileTooLong,
+       "画像が大きすぎます (2 × 2)"},
+      {"rows past the limit, cut short before it", bmpFile(far, std::string(16, '\0')).substr(0, 200),
+       BmpReason::pixelDataPastEnd, kCutShort},
+      {"a picture within it", bmpFile(rle8, zeroJumps.substr(0, 40) + bytes({0, 1})), std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSource source(c.file);
+    try {
+      BmpReader reader(source, limits);
+      reader.readRowsInto([](std::int32_t) { return nullptr; });
+      EXPECT_FALSE(c.reason);
+    } catch (const BmpError& error) {
+      EXPECT_EQ(error.reason(), c.reason);
+      EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_LE(source.farthestAsked, 300u);
+  }
 }
 
 // A 1-bit row is 32 times smaller in the file than decoded: a row of 2^28 + 1 pixels
@@ -496,7 +577,8 @@ TEST(BmpReaderTest, ARowTooWideToDecodeIsRefused) {
   const std::string headers = bmpFile(format, "");
   testing::writeFile(path, headers);
   std::filesystem::resize_file(path, headers.size() + (static_cast<std::uint64_t>(width) + 31) / 32 * 4);
-  if (const auto error = EXPECT_THROW_MSG(BmpReader reader(path), BmpError, "画像が大きすぎます (268435457 × 1)")) {
+  FileSource file = FileSource::open(path);
+  if (const auto error = EXPECT_THROW_MSG(BmpReader reader(file), BmpError, "画像が大きすぎます (268435457 × 1)")) {
     EXPECT_EQ(error->reason(), BmpReason::rowTooWide);
     EXPECT_EQ(error->facts().neededBytes, (std::uint64_t{1} << 30) + 4);
   }
@@ -573,7 +655,7 @@ TEST(BmpRunLengthTest, AnEndOfPictureAndJumpsMovePastTheRowsAtOnce) {
     const std::string file = bmpFile(tallFormat, c.stream);
     testing::writeFile(path, file);
     std::filesystem::resize_file(path, file.size() - c.stream.size() + c.streamBytes);
-    const BmpFile opened = BmpFile::open(path);
+    FileSource opened = FileSource::open(path);
     const BmpLayout layout = readBmpHeaders(opened, kNoPictureLimit);
     const std::vector<std::int32_t> listed = {0};
     CountingRows sink({0, 1000, c.height - 1}, c.height, c.limit);
@@ -607,8 +689,10 @@ TEST(BmpReaderTest, CutAndAlteredFilesFailCleanly) {
       // flush it to disk every time.
       std::filesystem::remove(path);
       testing::writeFile(path, variant);
-      const std::string result = testing::loadEveryWay(path);
-      ASSERT_TRUE(allowed.contains(result)) << result;
+      const std::string result = testing::loadFileEveryWay(path);
+      // A header altered to a huge size is refused by the limits before its pixel data
+      // is looked for, whatever the file holds.
+      ASSERT_TRUE(allowed.contains(result) || result.starts_with("画像が大きすぎます (")) << result;
     }
   }
 }

@@ -17,9 +17,12 @@
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
 #include "core/error.h"
+#include "system/file_source.h"
+#include "system/page_sink.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
 #include "testing/expect_throw.h"
+#include "testing/picture_file.h"
 #include "testing/test_support.h"
 
 namespace pixtile::cli {
@@ -408,7 +411,9 @@ TEST_F(ConverterTest, SaysWhyAPictureIsRefused) {
 std::string corePage(const std::filesystem::path& picture, conversion::PageKind kind) {
   const testing::TempDir elsewhere;
   const std::string page = elsewhere.file("page.htm");
-  conversion::writePage(kind, conversion::Samples::fromFile(picture.string()), {}, {.file = page});
+  FileSource file = FileSource::open(picture.string());
+  PageSink sink({.file = page});
+  conversion::writePage(kind, conversion::Samples::fromFile(file), {}, sink);
   return readFile(page);
 }
 
@@ -493,7 +498,7 @@ TEST_F(ConverterTest, RefusesAPictureTooLargeForTheWindowAsTheWindowDoes) {
   std::filesystem::resize_file(path, headers.size() + std::uint64_t{2052} * 16385);  // sparse on disk
 
   TBitmap window;
-  EXPECT_THROW_MSG(window.loadFromFile(path.string()), Error, "画像が大きすぎます (16385 × 16385)");
+  EXPECT_THROW_MSG(testing::loadFromFile(window, path.string()), Error, "画像が大きすぎます (16385 × 16385)");
   const ConverterRun result = run({"--table", "big.bmp"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err,

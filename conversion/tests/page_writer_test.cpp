@@ -53,11 +53,11 @@ Conversion inputFor(const std::string& path, const TBitmap& picture) {
 }
 
 void writeTable(const Conversion& input) {
-  writePage(PageKind::table, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
+  writePageFile(PageKind::table, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
 }
 
 void writeText(const Conversion& input) {
-  writePage(PageKind::text, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
+  writePageFile(PageKind::text, input.samples, input.options, {.file = pagePathFor(input.sourcePath)});
 }
 
 std::string writtenTable(const Conversion& input) {
@@ -198,6 +198,31 @@ TEST_F(PageWriterTest, TextThatShiftJisCannotHoldIsRefusedBeforeTheFileIsTouched
   input.options.cellSize = "\xFF";
   EXPECT_THROW_MSG(writeTable(input), Error, "TD HEIGHT/WIDTH の文字が正しい UTF-8 ではありません");
   EXPECT_EQ(readFile(page), "previous page");
+}
+
+// The sink is begun only once every option text is encoded, and finished after the
+// last byte; a page in memory is the page a file gets.
+TEST_F(PageWriterTest, TheSinkIsBegunOnlyForAPageItCanHold) {
+  // A sink that keeps what it is told: "begin", the bytes, "finish".
+  class RecordingSink final : public ByteSink {
+  public:
+    void begin() override { calls += "begin;"; }
+    void write(std::string_view bytes) override { received.append(bytes); }
+    void finish() override { calls += "finish;"; }
+    std::string calls;
+    std::string received;
+  };
+  Conversion input = inputFor(source, redThenBlue());
+  input.options.bgColor = "😀";
+  RecordingSink refused;
+  EXPECT_THROW_MSG(writePage(PageKind::table, input.samples, input.options, refused), Error,
+                   "BGCOLOR の「😀」は Shift_JIS で書けない文字です");
+  EXPECT_EQ(refused.calls, "");
+  input.options.bgColor = "BLACK";
+  RecordingSink written;
+  writePage(PageKind::table, input.samples, input.options, written);
+  EXPECT_EQ(written.calls, "begin;finish;");
+  EXPECT_EQ(written.received, writtenTable(input));
 }
 
 // A link at the page's name, symbolic or hard, to the picture or to any other file,

@@ -8,8 +8,10 @@
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
 #include "core/error.h"
+#include "conversion/tests/test_pictures.h"
 #include "testing/bmp_builder.h"
 #include "testing/bmp_fixtures.h"
+#include "testing/picture_file.h"
 #include "testing/test_support.h"
 
 namespace pixtile::conversion {
@@ -29,9 +31,9 @@ struct Outcome {
 Outcome pagesOf(const std::string& path, const Samples& samples) {
   const PageOptions options{.bgColor = "WHITE", .cellSpacing = "0", .cellSize = "3", .fontSize = "2", .character = "■"};
   Outcome outcome;
-  writePage(PageKind::table, samples, options, {.file = pagePathFor(path)});
+  writePageFile(PageKind::table, samples, options, {.file = pagePathFor(path)});
   outcome.table = testing::readFile(pagePathFor(path));
-  writePage(PageKind::text, samples, options, {.file = pagePathFor(path)});
+  writePageFile(PageKind::text, samples, options, {.file = pagePathFor(path)});
   outcome.text = testing::readFile(pagePathFor(path));
   return outcome;
 }
@@ -39,7 +41,7 @@ Outcome pagesOf(const std::string& path, const Samples& samples) {
 Outcome viaFullLoad(const std::string& path) {
   try {
     TBitmap bitmap;
-    bitmap.loadFromFile(path);
+    testing::loadFromFile(bitmap, path);
     return pagesOf(path, Samples::fromBitmap(bitmap));
   } catch (const Error& error) {
     return {.error = error.what(), .table = {}, .text = {}};
@@ -48,7 +50,7 @@ Outcome viaFullLoad(const std::string& path) {
 
 Outcome viaSamples(const std::string& path) {
   try {
-    return pagesOf(path, Samples::fromFile(path));
+    return pagesOf(path, samplesOfFile(path));
   } catch (const Error& error) {
     return {.error = error.what(), .table = {}, .text = {}};
   }
@@ -131,9 +133,9 @@ TEST(SamplesTest, HoldTheSamplePointsColoursRowByRow) {
   testing::writeBmpFile(path, {.width = 160, .height = -100},
                         [&](std::int32_t x, std::int32_t y) { return testing::bgrWord(colourAt(x, y)); });
   TBitmap loaded;
-  loaded.loadFromFile(path);
+  testing::loadFromFile(loaded, path);
   const Grid grid{80, 48};
-  for (const Samples& samples : {Samples::fromFile(path), Samples::fromBitmap(loaded)}) {
+  for (const Samples& samples : {samplesOfFile(path), Samples::fromBitmap(loaded)}) {
     ASSERT_EQ(samples.width(), 160);
     ASSERT_EQ(samples.height(), 100);
     ASSERT_EQ(samples.grid(), grid);

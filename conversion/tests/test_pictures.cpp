@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "system/file_source.h"
+
 namespace pixtile::conversion {
 
 TBitmap pictureOf(std::int32_t width, std::int32_t height, const std::vector<Colour>& pixels) {
@@ -29,6 +31,17 @@ TBitmap coordinates(std::int32_t width, std::int32_t height) {
     }
   }
   return picture;
+}
+
+Samples samplesOfFile(const std::string& path) {
+  FileSource file = FileSource::open(path);
+  return Samples::fromFile(file);
+}
+
+void writePageFile(PageKind kind, const Samples& samples, const PageOptions& options,
+                   const PageDestination& destination) {
+  PageSink sink(destination);
+  writePage(kind, samples, options, sink);
 }
 
 }  // namespace pixtile::conversion

@@ -5,9 +5,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/bmp_error.h"
 #include "core/error.h"
 #include "core/language.h"
+#include "system/source_error.h"
 
 namespace pixtile {
 namespace {
@@ -53,7 +53,7 @@ TEST(FailureTextTest, EveryFailureGetsItsWordsAndItsFullStop) {
         .explanation = "フォルダー /pages の書きかけのページに書き込めません (No space left on device)。",
         .path = "/pages"}},
       {"a refused picture",
-       [] { throw BmpError(BmpReason::cannotOpen, {.path = "/gone/a.bmp", .osError = ENOENT}); },
+       [] { throw SourceError(SourceReason::cannotOpen, {.path = "/gone/a.bmp", .osError = ENOENT}); },
        {.message = "ﾌｧｲﾙ /gone/a.bmp は開けません.", .explanation = "ファイルがありません。", .path = "/gone/a.bmp"}},
       {"a message with its own full stop",
        [] { throw Error("ﾌｧｲﾙ a.bmp は開けません."); },

@@ -32,6 +32,8 @@
 #include "conversion/samples.h"
 #include "core/error.h"
 #include "core/language.h"
+#include "system/file_source.h"
+#include "system/page_sink.h"
 #include "widgets/application.h"
 #include "widgets/file_controls.h"
 #include "widgets/image.h"
@@ -40,6 +42,7 @@
 #include "testing/qt_test_support.h"
 #include "testing/bmp_builder.h"
 #include "testing/failing_allocator.h"
+#include "testing/picture_file.h"
 #include "testing/test_support.h"
 #include "ui/pat01_p.h"
 
@@ -101,9 +104,10 @@ using Page = conversion::PageKind;
 std::string corePage(const fs::path& picture, conversion::PageKind kind, const conversion::PageOptions& options) {
   const testing::TempDir elsewhere;
   TBitmap bitmap;
-  bitmap.loadFromFile(picture.string());
+  testing::loadFromFile(bitmap, picture.string());
   const std::string page = elsewhere.file("copy.bmp.htm");
-  conversion::writePage(kind, conversion::Samples::fromBitmap(bitmap), options, {.file = page});
+  PageSink sink({.file = page});
+  conversion::writePage(kind, conversion::Samples::fromBitmap(bitmap), options, sink);
   return testing::readFile(page);
 }
 
@@ -1011,7 +1015,8 @@ ShownBox boxShownBy(Action&& action) {
 // The explanation the converter prints after the message, for the same file.
 QString converterExplanation(const fs::path& picture) {
   try {
-    (void)conversion::Samples::fromFile(picture.string());
+    FileSource file = FileSource::open(picture.string());
+    (void)conversion::Samples::fromFile(file);
   } catch (...) {
     return QString::fromStdString(failureText().explanation);
   }

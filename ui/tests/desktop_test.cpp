@@ -25,9 +25,11 @@
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
 #include "pixtile/version.h"
+#include "system/page_sink.h"
 #include "widgets/drives.h"
 #include "testing/bmp_builder.h"
 #include "testing/child_process.h"
+#include "testing/picture_file.h"
 #include "testing/test_support.h"
 
 namespace pixtile {
@@ -127,10 +129,11 @@ void writePicture(const fs::path& path) {
 std::string expectedPage(const fs::path& picture, conversion::PageKind kind = conversion::PageKind::text,
                          const conversion::PageOptions& options = {}) {
   TBitmap bitmap;
-  bitmap.loadFromFile(picture.string());
+  testing::loadFromFile(bitmap, picture.string());
   const testing::TempDir elsewhere;
   const std::string page = elsewhere.file("picture.bmp.htm");
-  conversion::writePage(kind, conversion::Samples::fromBitmap(bitmap), options, {.file = page});
+  PageSink sink({.file = page});
+  conversion::writePage(kind, conversion::Samples::fromBitmap(bitmap), options, sink);
   return testing::readFile(page);
 }
 

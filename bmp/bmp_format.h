@@ -1,5 +1,5 @@
-// The BMP format's own numbers and how its words are stored, for the reader (bmp/) and
-// for the explanations of its refusals (messages.cpp), which name the same headers and
+// The BMP format's own numbers and how its words are stored, for the reader and for
+// the explanations of its refusals (bmp_error.cpp), which name the same headers and
 // compressions: one place for both.
 //
 //   file header (14 bytes: "BM", ..., the pixel data's offset at byte 10)

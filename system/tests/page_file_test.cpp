@@ -19,7 +19,9 @@
 #include <unistd.h>
 
 #include "core/error.h"
-#include "core/text_file.h"
+#include "system/page_file.h"
+#include "system/page_sink.h"
+#include "system/stream_sink.h"
 #include "testing/child_process.h"
 #include "testing/expect_throw.h"
 #include "testing/test_support.h"
@@ -27,25 +29,10 @@
 namespace pixtile {
 namespace {
 
-TEST(TextFileWriterTest, LinesEndWithCrLfAndLongTextsPassTheBuffer) {
-  testing::TempDir dir;
-  const std::string path = dir.file("page.htm");
-  const std::string longLine(200000, 'a');
-  {
-    TextFileWriter file(path);
-    file.writeLine("first");
-    file.write("second, ");
-    file.writeLine("continued");
-    file.writeLine(longLine);
-    file.close();
-  }
-  EXPECT_EQ(testing::readFile(path), "first\r\nsecond, continued\r\n" + longLine + "\r\n");
-}
-
 // A signal that arrives while a write is blocked must not end the page: the write is
 // taken up again where it stopped. A slow reader on a pipe keeps the writes blocked
 // while a timer interrupts them again and again.
-TEST(TextFileWriterTest, InterruptedWritesAreRetried) {
+TEST(PageFileTest, InterruptedWritesAreRetried) {
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
 
@@ -77,13 +64,13 @@ TEST(TextFileWriterTest, InterruptedWritesAreRetried) {
   setitimer(ITIMER_REAL, &every2ms, nullptr);
   std::string expected;
   {
-    TextFileWriter file(TextFileWriter::Descriptor{pipeFds[1]});
+    StreamSink file(pipeFds[1], "pipe");
     for (int line = 0; line < 2000; ++line) {
       const std::string text = "line " + std::to_string(line) + std::string(200, '.');
-      file.writeLine(text);
+      file.write(text + "\r\n");
       expected += text + "\r\n";
     }
-    file.close();
+    file.finish();
   }
   const itimerval stop{};
   setitimer(ITIMER_REAL, &stop, nullptr);
@@ -94,22 +81,23 @@ TEST(TextFileWriterTest, InterruptedWritesAreRetried) {
   EXPECT_EQ(received, expected);
 }
 
-// The file at the name changes only at close(): until then, and for good when the
+// The file at the name changes only at finish(): until then, and for good when the
 // writer is given up (an error on its way out), it stays exactly as it was. The
 // unfinished file has no name at all, so nothing is ever left behind.
-TEST(TextFileWriterTest, FileIsReplacedOnlyOnceClosed) {
-  const std::string page(200000, 'p');  // past the buffer: most of it is written before close()
+TEST(PageFileTest, FileIsReplacedOnlyOnceClosed) {
+  const std::string page(200000, 'p');  // written before finish()
   for (const bool closed : {true, false}) {
     testing::TempDir dir;
     const std::string path = dir.file("page.htm");
     testing::writeFile(path, "earlier page");
     {
-      TextFileWriter file(path);
+      PageFile file(path);
+      file.begin();
       file.write(page);
       EXPECT_EQ(testing::readFile(path), "earlier page");
       EXPECT_EQ(testing::namesIn(dir.path()), std::set<std::string>{"page.htm"}) << "the new file has no name";
       if (closed) {
-        file.close();
+        file.finish();
       }
     }
     EXPECT_EQ(testing::readFile(path), closed ? page : "earlier page") << (closed ? "closed" : "given up");
@@ -117,11 +105,13 @@ TEST(TextFileWriterTest, FileIsReplacedOnlyOnceClosed) {
   }
 }
 
-void replaceWith(const std::string& path, std::string_view bytes,
-                 TextFileWriter::Links links = TextFileWriter::Links::replaced) {
-  TextFileWriter file(path, links);
+// The page at path replaced with bytes: as beside its picture, or named by the user
+// (its links followed, a stream written into).
+void replaceWith(const std::string& path, std::string_view bytes, bool named = false) {
+  PageSink file({.file = path, .named = named});
+  file.begin();
   file.write(bytes);
-  file.close();
+  file.finish();
 }
 
 constexpr uid_t kNobody = 65534;
@@ -129,7 +119,7 @@ constexpr uid_t kNobody = 65534;
 // The new file keeps the permission bits of the file it replaces, and (where the
 // system allows: root here) its owner and group; a file that replaces none gets those
 // of any new file.
-TEST(TextFileWriterTest, KeepsThePermissionsOfTheFileItReplaces) {
+TEST(PageFileTest, KeepsThePermissionsOfTheFileItReplaces) {
   testing::TempDir dir;
   const mode_t previousMask = umask(022);
   const std::string kept = dir.file("kept.htm");
@@ -160,7 +150,7 @@ TEST(TextFileWriterTest, KeepsThePermissionsOfTheFileItReplaces) {
 // Renaming over a file asks only the folder's permission; a file the user may not
 // write is refused all the same, and stays as it was. As root the writer runs as
 // nobody, in a folder of nobody's.
-TEST(TextFileWriterTest, FileTheUserMayNotWriteIsRefused) {
+TEST(PageFileTest, FileTheUserMayNotWriteIsRefused) {
   testing::TempDir dir;
   const std::string path = dir.file("page.htm");
   testing::writeFile(path, "earlier page");
@@ -183,7 +173,7 @@ TEST(TextFileWriterTest, FileTheUserMayNotWriteIsRefused) {
 // A FIFO, a socket or a device at the name is refused without being opened: a FIFO
 // without a reader would block the writer for ever, a device would swallow the page.
 // The writer runs in a child that an alarm ends, should it block all the same.
-TEST(TextFileWriterTest, NothingButAFileOrALinkIsOpened) {
+TEST(PageFileTest, NothingButAFileOrALinkIsOpened) {
   const std::pair<const char*, std::function<bool(const std::string&)>> kinds[] = {
       {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }},
       {"socket",
@@ -224,7 +214,7 @@ TEST(TextFileWriterTest, NothingButAFileOrALinkIsOpened) {
 
 // A file with no write bit for anyone is refused even to root, and stays as it was; a
 // file its owner may write is replaced, by root too.
-TEST(TextFileWriterTest, ReadOnlyFileIsRefusedEvenToRoot) {
+TEST(PageFileTest, ReadOnlyFileIsRefusedEvenToRoot) {
   const std::pair<mode_t, bool> cases[] = {{0444, false}, {0400, false}, {0200, true}, {0644, true}};
   for (const auto& [mode, replaced] : cases) {
     testing::TempDir dir;
@@ -245,7 +235,7 @@ std::string aclOf(const std::string& path) {
 // As `cp --preserve=all`: the new file gets the ACL, the permission bits (whose group
 // bits an ACL's mask holds) and the extended attributes of the file it replaces; a
 // new file gets the folder's default ACL, as any file made there would.
-TEST(TextFileWriterTest, CarriesTheAclAndTheAttributesOver) {
+TEST(PageFileTest, CarriesTheAclAndTheAttributesOver) {
   testing::TempDir dir;
   const std::string kept = dir.file("kept.htm");
   testing::writeFile(kept, "earlier page");
@@ -289,7 +279,7 @@ TEST(TextFileWriterTest, CarriesTheAclAndTheAttributesOver) {
 // A private page being replaced is never readable by another user, not for an
 // instant: the new file has no name while it is written. Another user (nobody, by
 // setpriv) reads whatever appears in the folder for as long as the replacements last.
-TEST(TextFileWriterTest, PrivatePageIsNeverSeenByAnotherUser) {
+TEST(PageFileTest, PrivatePageIsNeverSeenByAnotherUser) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "a second user needs root";
   }
@@ -345,7 +335,7 @@ std::string drain(int fd) {
 // A name the user chose is followed: a FIFO, a socket or a device it leads to, itself
 // or through a link, is written into in order, and nothing at the name is replaced; a
 // link to a file replaces the file, and the link stays.
-TEST(TextFileWriterTest, NamedStreamIsWrittenIntoInOrder) {
+TEST(PageFileTest, NamedStreamIsWrittenIntoInOrder) {
   std::string page;
   for (int line = 0; page.size() < 300000; ++line) {
     page += "line " + std::to_string(line) + "\r\n";
@@ -391,8 +381,7 @@ TEST(TextFileWriterTest, NamedStreamIsWrittenIntoInOrder) {
     }
     struct stat before {};
     ASSERT_EQ(lstat(named.c_str(), &before), 0);
-    const std::string message =
-        testing::whatThrown<IoError>([&] { replaceWith(named, page, TextFileWriter::Links::followed); });
+    const std::string message = testing::whatThrown<IoError>([&] { replaceWith(named, page, true); });
     if (reader.joinable()) {
       reader.join();
     }
@@ -412,7 +401,7 @@ TEST(TextFileWriterTest, NamedStreamIsWrittenIntoInOrder) {
   const std::string link = dir.file("link.htm");
   testing::writeFile(file, "earlier page");
   ASSERT_EQ(symlink("file.htm", link.c_str()), 0);
-  replaceWith(link, page, TextFileWriter::Links::followed);
+  replaceWith(link, page, true);
   EXPECT_EQ(testing::readFile(file), page);
   struct stat seen {};
   ASSERT_EQ(lstat(link.c_str(), &seen), 0);
@@ -441,7 +430,7 @@ bool withoutUnnamedFiles() {
 // name readable by its owner alone, and once complete gets what a new file would
 // have (the folder's default ACL, or 0666 less the umask) or what the page it
 // replaces had; a failure removes it.
-TEST(TextFileWriterTest, WithoutUnnamedFilesTheTemporaryFileIsPrivate) {
+TEST(PageFileTest, WithoutUnnamedFilesTheTemporaryFileIsPrivate) {
   testing::TempDir dir;
   const std::string shared = dir.file("shared");
   ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
@@ -461,7 +450,8 @@ TEST(TextFileWriterTest, WithoutUnnamedFilesTheTemporaryFileIsPrivate) {
     umask(027);
     std::string seen;
     {
-      TextFileWriter file(dir.file("new.htm"));
+      PageFile file(dir.file("new.htm"));
+      file.begin();
       file.write("new page");
       for (const std::string& name : testing::namesIn(dir.path())) {
         struct stat unfinished {};
@@ -469,12 +459,13 @@ TEST(TextFileWriterTest, WithoutUnnamedFilesTheTemporaryFileIsPrivate) {
           seen += "unfinished " + std::to_string(unfinished.st_mode & 0777) + ";";
         }
       }
-      file.close();
+      file.finish();
     }
     replaceWith(shared + "/new.htm", "new page");
     replaceWith(kept, "new page");
     testing::whatThrown<IoError>([&] {
-      TextFileWriter file(dir.file("given-up.htm"));
+      PageFile file(dir.file("given-up.htm"));
+      file.begin();
       file.write("half a page");
       throw IoError(EIO);
     });
@@ -493,7 +484,7 @@ TEST(TextFileWriterTest, WithoutUnnamedFilesTheTemporaryFileIsPrivate) {
 
 // A descriptor another program made non-blocking (a real pipe, its reader slow to
 // start) makes a write wait, not fail: the whole page arrives, in order.
-TEST(TextFileWriterTest, NonBlockingDescriptorWaitsAndGoesOn) {
+TEST(PageFileTest, NonBlockingDescriptorWaitsAndGoesOn) {
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
   ASSERT_EQ(fcntl(pipeFds[1], F_SETFL, O_NONBLOCK), 0);
@@ -504,13 +495,13 @@ TEST(TextFileWriterTest, NonBlockingDescriptorWaitsAndGoesOn) {
   });
   std::string page;
   {
-    TextFileWriter file(TextFileWriter::Descriptor{pipeFds[1]});
+    StreamSink file(pipeFds[1], "pipe");
     for (int line = 0; line < 20000; ++line) {
       const std::string text = "line " + std::to_string(line);
-      file.writeLine(text);
+      file.write(text + "\r\n");
       page += text + "\r\n";
     }
-    file.close();
+    file.finish();
   }
   close(pipeFds[1]);
   reader.join();

@@ -126,7 +126,10 @@ private:
         into.alphas[row * columns.size() + i] = pixel[3];
       }
     } while (error != SPNG_EOI);
-    check(session, spng_decode_chunks(context));
+    // libspng takes a file whose end is cut off after the picture's data for whole; the
+    // read callback knows better.
+    const int trailing = spng_decode_chunks(context);
+    check(session, trailing == 0 && session.ended ? SPNG_IO_EOF : trailing);
   }
 
   ByteSource& source_;

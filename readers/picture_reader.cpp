@@ -142,7 +142,9 @@ std::unique_ptr<PictureReader> openPicture(ByteSource& source, const BmpLimits& 
   std::array<std::uint8_t, kLongestSignature> bytes{};
   const auto count = static_cast<std::size_t>(source.lengthUpTo(kLongestSignature));
   const std::span<std::uint8_t> first = std::span(bytes).first(count);
-  source.readAt(0, first);
+  if (count > 0) {
+    source.readAt(0, first);
+  }
   const auto signature = std::find_if(kSignatures.begin(), kSignatures.end(),
                                       [&](const Signature& candidate) { return begins(candidate, first); });
   PictureKind kind = PictureKind::bmp;

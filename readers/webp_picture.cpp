@@ -51,11 +51,11 @@ std::uint32_t u32At(const std::uint8_t* bytes) {
 // limits.
 std::vector<std::uint8_t> readFile(ByteSource& source, const BmpLimits& limits) {
   const std::uint64_t available = source.lengthUpTo(kFeatureBytes);
+  if (available < kRiffHeaderBytes) {
+    throw WebpError(WebpReason::cutShort, {.endsAt = available});
+  }
   std::vector<std::uint8_t> head(static_cast<std::size_t>(available));
   source.readAt(0, head);
-  if (head.size() < kRiffHeaderBytes) {
-    throw WebpError(WebpReason::cutShort, {.endsAt = head.size()});
-  }
   WebPBitstreamFeatures features{};
   const VP8StatusCode status = WebPGetFeatures(head.data(), head.size(), &features);
   if (status == VP8_STATUS_OK) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 
 #include "testing/netpbm.h"
 #include "testing/test_support.h"
@@ -22,18 +21,37 @@ Reference printedBy(std::string script) {
   return [script](const std::filesystem::path& folder) { return testing::parseNetpbm(inFolder(folder, script)); };
 }
 
-// The numbers in the first line of text that matches pattern.
-std::vector<std::int32_t> numbersIn(const std::string& text, const std::string& pattern) {
-  std::smatch match;
-  if (!std::regex_search(text, match, std::regex(pattern))) {
-    ADD_FAILURE() << "no line like " << pattern << " in:\n" << text;
-    return std::vector<std::int32_t>(8);
-  }
+// The count numbers in text that follow marker, whatever stands between them.
+std::vector<std::int32_t> numbersAfter(const std::string& text, const std::string& marker, std::size_t count) {
   std::vector<std::int32_t> numbers;
-  for (std::size_t i = 1; i < match.size(); ++i) {
-    numbers.push_back(std::stoi(match[i].str()));
+  std::size_t at = text.find(marker);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << marker << " in:\n" << text;
+    return std::vector<std::int32_t>(count);
   }
+  at += marker.size();
+  while (numbers.size() < count && at < text.size()) {
+    if (text[at] < '0' || text[at] > '9') {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+      ++end;
+    }
+    numbers.push_back(std::stoi(text.substr(at, end - at)));
+    at = end;
+  }
+  numbers.resize(count);
   return numbers;
+}
+
+// script with every SIZE in it replaced by size.
+std::string withSize(std::string script, const std::string& size) {
+  for (std::size_t at = script.find("SIZE"); at != std::string::npos; at = script.find("SIZE", at + size.size())) {
+    script.replace(at, 4, size);
+  }
+  return script;
 }
 
 // A first frame of frameWidth x frameHeight at (left, top) on a transparent canvas.
@@ -61,8 +79,8 @@ NetpbmPicture gifReference(const std::filesystem::path& folder) {
     frame.alphas[i] = mask.colours[i].red();
   }
   const std::string text = inFolder(folder, "giftext picture");
-  const auto screen = numbersIn(text, R"(Screen Size - Width = (\d+), Height = (\d+))");
-  const auto image = numbersIn(text, R"(Image Size - Left = (\d+), Top = (\d+), Width = (\d+), Height = (\d+))");
+  const auto screen = numbersAfter(text, "Screen Size", 2);
+  const auto image = numbersAfter(text, "Image Size", 2);
   return onCanvas(frame, screen[0], screen[1], image[0], image[1]);
 }
 
@@ -72,8 +90,9 @@ NetpbmPicture animatedWebpReference(const std::filesystem::path& folder) {
   const NetpbmPicture frame = testing::parseNetpbm(inFolder(
       folder, "webpmux -get frame 1 picture -o frame.webp >/dev/null 2>&1 && dwebp -quiet -pam frame.webp -o -"));
   const std::string text = inFolder(folder, "webpmux -info picture");
-  const auto canvas = numbersIn(text, R"(Canvas size: (\d+) x (\d+))");
-  const auto first = numbersIn(text, R"(\n\s*1:\s+(\d+)\s+(\d+)\s+\w+\s+(\d+)\s+(\d+))");
+  const auto canvas = numbersAfter(text, "Canvas size:", 2);
+  // The first frame's line: its width, height, alpha (a word), and offsets.
+  const auto first = numbersAfter(text, "\n  1:", 4);
   return onCanvas(frame, canvas[0], canvas[1], first[2], first[3]);
 }
 
@@ -202,7 +221,7 @@ TEST_P(ToolPictureTest, ReadsTheSamplesOfAnIndependentDecode) {
   const SizedCase& sized = GetParam();
   const testing::TempDir dir;
   testing::writeSources(dir.path());
-  inFolder(dir.path(), std::regex_replace(sized.tool.make, std::regex("SIZE"), sized.size));
+  inFolder(dir.path(), withSize(sized.tool.make, sized.size));
   const testing::ReadPicture read = testing::readPicture(dir.path() / "picture");
   EXPECT_EQ(read.kind, sized.tool.kind);
   EXPECT_EQ(testing::difference(read, sized.tool.reference(dir.path())), "");

@@ -237,7 +237,7 @@ TEST(RefusalsTest, DamageTheLibrariesFindIsRefused) {
       {"png_with_a_bad_checksum", png, "libspng"},
       {"gif_without_a_frame", std::string("GIF89a\x02\0\x02\0\0\0\0;", 14), "no frame"},
       {"gif_without_a_colour_table",
-       std::string("GIF89a\x02\0\x02\0\0\0\0,\0\0\0\0\x02\0\x02\0\0\x02\x02\x44\x01\0;", 31), "colour table"},
+       std::string("GIF89a\x02\0\x02\0\0\0\0,\0\0\0\0\x02\0\x02\0\0\x02\x02\x44\x01\0;", 29), "colour table"},
   };
   setLanguage(Language::english);
   for (const Damaged& damaged : cases) {

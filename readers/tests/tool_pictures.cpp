@@ -32,7 +32,7 @@ NetpbmPicture alphaPattern(std::int32_t width, std::int32_t height) {
       const std::size_t at =
           static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
       const int patch = (x / 10 + y / 10) % 3;
-      picture.alphas[at] = patch == 0 ? 0 : patch == 1 ? 255 : static_cast<std::uint8_t>((x * 7 + y * 3) % 256);
+      picture.alphas[at] = static_cast<std::uint8_t>(patch == 0 ? 0 : patch == 1 ? 255 : (x * 7 + y * 3) % 256);
     }
   }
   return picture;

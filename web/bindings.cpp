@@ -27,6 +27,7 @@
 #include "core/error.h"
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/window_design.h"
 
 namespace pixtile::web {
 namespace {
@@ -93,11 +94,31 @@ EMSCRIPTEN_KEEPALIVE void pixtile_set_language(int english) {
   setLanguage(english != 0 ? Language::english : Language::japanese);
 }
 
-// A text of the page by its key, from the catalogue's window texts (core/messages.h)
-// in the language set; empty for a key it does not know.
+// A text of the page by its key, from the window's design (core/window_design.h) in the
+// language set: a control's, a menu's or a menu item's by its name, the window's
+// caption as "Form1", the application's title as "Application", or one of the page's
+// own; empty for a key it does not know.
 EMSCRIPTEN_KEEPALIVE const char* pixtile_text(const char* key) {
   static std::string text;
-  text = windowText(key);
+  const std::string_view name = key;
+  design::Words words{};
+  if (name == design::window().name) {
+    words = design::window().caption;
+  } else if (name == "Application") {
+    words = design::window().applicationTitle;
+  } else if (const design::Control* control = design::control(name); control != nullptr && !control->text.empty()) {
+    words = control->text;
+  }
+  for (const design::Menu& menu : design::menus()) {
+    words = menu.name == name ? menu.text : words;
+    for (const design::MenuItem& item : menu.items) {
+      words = item.name == name ? item.text : words;
+    }
+  }
+  for (const design::WebText& web : design::webTexts()) {
+    words = web.key == name ? web.words : words;
+  }
+  text = words.shown();
   return text.c_str();
 }
 

@@ -1,6 +1,11 @@
 // The web page's way into the core: a small C API that page.js calls on the module
 // emscripten makes of this file, the core, the BMP reader and the conversion.
 //
+//   pixtile_design --design_json.h--> the window's design, which the page is built from
+//   pixtile_start_picture --> the preview's picture before any file, the design's ramp
+//   the names of a folder's files or folders --pixtile_list--> those the list shows, in
+//                        its order: the window's mask and order (core/name_mask.h,
+//                        core/name_order.h)
 //   a chosen file's bytes --(page.js writes them into the module's memory file system)-->
 //     pixtile_load(path) --Samples::fromFile, the fit rule--> the held samples, their
 //                        frame and grid (pixtile_frame_*, pixtile_grid_*, pixtile_samples)
@@ -16,9 +21,11 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/page_writer.h"
@@ -27,7 +34,10 @@
 #include "core/error.h"
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/name_mask.h"
+#include "core/name_order.h"
 #include "core/window_design.h"
+#include "web/design_json.h"
 
 namespace pixtile::web {
 namespace {
@@ -94,32 +104,55 @@ EMSCRIPTEN_KEEPALIVE void pixtile_set_language(int english) {
   setLanguage(english != 0 ? Language::english : Language::japanese);
 }
 
-// A text of the page by its key, from the window's design (core/window_design.h) in the
-// language set: a control's, a menu's or a menu item's by its name, the window's
-// caption as "Form1", the application's title as "Application", or one of the page's
-// own; empty for a key it does not know.
-EMSCRIPTEN_KEEPALIVE const char* pixtile_text(const char* key) {
-  static std::string text;
-  const std::string_view name = key;
-  design::Words words{};
-  if (name == design::window().name) {
-    words = design::window().caption;
-  } else if (name == "Application") {
-    words = design::window().applicationTitle;
-  } else if (const design::Control* control = design::control(name); control != nullptr && !control->text.empty()) {
-    words = control->text;
+// The window's design as JSON (design_json.h), from which page.js builds the page's
+// controls and takes their texts.
+EMSCRIPTEN_KEEPALIVE const char* pixtile_design() {
+  static const std::string json = web::designJson();
+  return json.c_str();
+}
+
+// The start-up picture, the design's, the size of Image1 in the design: width x height
+// x 4 bytes as a canvas takes them.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* pixtile_start_picture() {
+  static const std::vector<std::uint8_t> rgba = [] {
+    const design::Place& area = design::control("Image1")->place;
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4);
+    for (int y = 0; y < area.height; ++y) {
+      for (int x = 0; x < area.width; ++x) {
+        const Colour colour = design::startPicture(x, y);
+        pixels.insert(pixels.end(), {colour.red(), colour.green(), colour.blue(), 0xFF});
+      }
+    }
+    return pixels;
+  }();
+  return rgba.data();
+}
+
+// Which of count names a list shows, in the order it shows them (core/name_order.h):
+// the file list those its design's mask matches (core/name_mask.h), the directory list
+// every one. The names are UTF-16, each ended by a 0 unit, length units in all; the
+// indices of those shown go into shown, and their number is returned.
+EMSCRIPTEN_KEEPALIVE int pixtile_list(int files, const char16_t* names, int length, std::int32_t* shown) {
+  std::vector<std::u16string_view> all;
+  const std::u16string_view joined(names, static_cast<std::size_t>(length));
+  for (std::size_t start = 0; start < joined.size();) {
+    const std::size_t end = std::min(joined.find(u'\0', start), joined.size());
+    all.push_back(joined.substr(start, end - start));
+    start = end + 1;
   }
-  for (const design::Menu& menu : design::menus()) {
-    words = menu.name == name ? menu.text : words;
-    for (const design::MenuItem& item : menu.items) {
-      words = item.name == name ? item.text : words;
+  const NameMask mask(design::control("FileListBox1")->mask);
+  std::vector<std::int32_t> order;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (files == 0 || mask.matches(all[i])) {
+      order.push_back(static_cast<std::int32_t>(i));
     }
   }
-  for (const design::WebText& web : design::webTexts()) {
-    words = web.key == name ? web.words : words;
-  }
-  text = words.shown();
-  return text.c_str();
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return compareNames(all[static_cast<std::size_t>(a)], all[static_cast<std::size_t>(b)]) < 0;
+  });
+  std::copy(order.begin(), order.end(), shown);
+  return static_cast<int>(order.size());
 }
 
 // Reads the BMP file at path in the module's file system and holds its picture; 0 and

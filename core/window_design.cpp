@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -291,7 +292,9 @@ constexpr WebText kWebTexts[] = {
     {"DropHint", {"BMP ファイルかフォルダーをここにドロップできます", "You can drop BMP files or a folder here"}},
 };
 
+// By PageOption, in its order.
 constexpr std::string_view kOptionNames[] = {"bgColor", "cellSpacing", "cellSize", "fontSize", "character"};
+static_assert(std::size(kOptionNames) == std::size(kPageOptions));
 
 }  // namespace
 

@@ -10,7 +10,8 @@
 //   controls()  every control in the order it is made, each over those before it
 //   menus()     MainMenu1: File1 (Exit1), Help1 (About1)
 //   startPicture(x, y)  the preview's picture before any file: a ramp
-//   initialText(option), controlOf(option)  the five page options by their controls
+//   controlOf, initialText, labelOf, nameOf  the five page options: the control each is
+//               the value of, the text it starts with, the label that names it, its name
 //   webTexts()  the web page's own words beyond the window
 //
 // Places are in pixels, relative to the parent's top-left corner (the client area's for

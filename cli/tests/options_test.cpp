@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "cli/command_line.h"
@@ -60,16 +58,54 @@ TEST(OptionsTest, AsciiOnlyHelpKeepsToAscii) {
   }
 }
 
-// The options an item of the manual page's OPTIONS section is headed with: the line
-// after each .TP, its escaped hyphens and font changes read as the page shows them.
+// A line of a manual page as it shows: its escaped hyphens as hyphens, its font
+// changes gone.
+std::string asShown(const std::string& line) {
+  std::string shown;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line.compare(i, 2, "\\-") == 0) {
+      shown += '-';
+      ++i;
+    } else if (line.compare(i, 2, "\\f") == 0 && i + 2 < line.size()) {
+      i += 2;
+    } else {
+      shown += line[i];
+    }
+  }
+  return shown;
+}
+
+bool isNameLetter(char c) { return (c >= 'a' && c <= 'z') || c == '-'; }
+
+// The options a text names: "-x" or "--name", each at the start of a word.
+std::set<std::string> optionsIn(const std::string& text) {
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '-' || (i > 0 && (isNameLetter(text[i - 1]) || (text[i - 1] >= '0' && text[i - 1] <= '9')))) {
+      continue;
+    }
+    std::size_t end = i + (text.compare(i, 2, "--") == 0 ? 2 : 1);
+    if (end >= text.size() || text[end] < 'a' || text[end] > 'z') {
+      i = end - 1;
+      continue;
+    }
+    while (end < text.size() && isNameLetter(text[end])) {
+      ++end;
+    }
+    names.insert(text.substr(i, end - i));
+    i = end - 1;
+  }
+  return names;
+}
+
+// The options the items of a manual page's OPTIONS section are headed with: the line
+// after each .TP.
 std::set<std::string> manualsOptions(const std::string& path, const std::string& section) {
   std::ifstream file(path);
   EXPECT_TRUE(file) << path;
   std::set<std::string> names;
   bool inOptions = false;
   bool heading = false;
-  const std::regex fontChange(R"(\\f[RPIB])");
-  const std::regex option(R"(--?[a-z][a-z-]*)");
   for (std::string line; std::getline(file, line);) {
     if (line.starts_with(".SH")) {
       inOptions = line == ".SH " + section;
@@ -77,19 +113,7 @@ std::set<std::string> manualsOptions(const std::string& path, const std::string&
       heading = true;
     } else if (heading) {
       heading = false;
-      std::string shown;
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line.compare(i, 2, "\\-") == 0) {
-          shown += '-';
-          ++i;
-        } else {
-          shown += line[i];
-        }
-      }
-      shown = std::regex_replace(shown, fontChange, "");
-      for (std::sregex_iterator it(shown.begin(), shown.end(), option), end; it != end; ++it) {
-        names.insert(it->str());
-      }
+      names.merge(optionsIn(asShown(line)));
     }
   }
   return names;

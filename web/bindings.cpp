@@ -1,16 +1,17 @@
-// The web page's way into the core: a small C API that page.js calls on the module
-// emscripten makes of this file, the core, the BMP reader and the conversion.
+// The web page's way into the core: a small C API that the page's script (page/*.js)
+// calls on the module emscripten makes of this file, the core, the BMP reader and the
+// conversion.
 //
 //   pixtile_design --design_json.h--> the window's design, which the page is built from
 //   pixtile_start_picture --> the preview's picture before any file, the design's ramp
 //   the names of a folder's files or folders --pixtile_list--> those the list shows, in
 //                        its order: the window's mask and order (core/name_mask.h,
 //                        core/name_order.h)
-//   a chosen file's bytes --(page.js writes them into the module's memory file system)-->
+//   a chosen file's bytes --(the page writes them into the module's memory file system)-->
 //     pixtile_load(path) --Samples::fromFile, the fit rule--> the held samples, their
 //                        frame and grid (pixtile_frame_*, pixtile_grid_*, pixtile_samples)
 //   pixtile_write(kind, options, path) --the page writer--> the page at path, which
-//                        page.js reads back and offers as a download
+//                        the page reads back and offers as a download
 //   a failure --failureText--> pixtile_failure_message, pixtile_failure_explanation
 //
 // The road is both other faces': the same reader reads only the sampled pixels into
@@ -51,7 +52,7 @@ struct Held {
 };
 
 // The module's C library starts with the umask 0777, since no shell gave it one; the
-// writer gives a page 0666 less the umask, which would leave it unreadable when page.js
+// writer gives a page 0666 less the umask, which would leave it unreadable when the page
 // reads it back. 022 is the mask a login shell sets.
 const mode_t kShellUmask = [] {
   ::umask(022);
@@ -104,8 +105,8 @@ EMSCRIPTEN_KEEPALIVE void pixtile_set_language(int english) {
   setLanguage(english != 0 ? Language::english : Language::japanese);
 }
 
-// The window's design as JSON (design_json.h), from which page.js builds the page's
-// controls and takes their texts.
+// The window's design as JSON (design_json.h), from which the page's script builds the
+// page's controls and takes their texts.
 EMSCRIPTEN_KEEPALIVE const char* pixtile_design() {
   static const std::string json = web::designJson();
   return json.c_str();

@@ -1,6 +1,7 @@
-// The window's design (core/window_design.h) as JSON, for page.js to build the web
-// page's controls from: the window, the controls in the order they are made, the menus
-// and the page's own texts, each text with its Japanese and its English.
+// The window's design (core/window_design.h) as JSON, for the page's script
+// (page/controls.js) to build the web page's controls from: the window, the controls in
+// the order they are made, the menus and the page's own texts, each text with its
+// Japanese and its English.
 //
 //   {"window": {"name", "clientWidth", "clientHeight", "caption", "applicationTitle",
 //               "font": {"family", "pixelSize", "substitutes"}, "menu"},

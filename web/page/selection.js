@@ -12,7 +12,7 @@ import { showError } from "./error_box.js";
 
 // How the drive selector names a source: an opened folder by its name, opened files by
 // their number among the sources.
-export function sourceName(source, index) {
+function sourceName(source, index) {
   return source.name !== null ? source.name : webText("FilesSource").replace("%d", String(index + 1));
 }
 

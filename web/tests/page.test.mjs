@@ -406,7 +406,7 @@ for (const name of browserNames) {
         const tabbed = design.controls.filter((c) => c.parent === "" && c.tabOrder !== null && c.kind !== "panel");
         assert.deepEqual(built.focusable, tabbed.sort((a, b) => a.tabOrder - b.tabOrder).map((c) => c.name));
         assert.ok(built.font.startsWith(JSON.stringify(design.window.font.family)), built.font);
-        // A few of the design's own words, as it was drawn.
+        // A few of the design's own words, pinned as designed.
         assert.deepEqual([design.window.clientWidth, design.window.clientHeight], [280, 341]);
         assert.deepEqual(design.controls.find((c) => c.name === "FileListBox1").mask, "*.bmp");
         assert.deepEqual(design.pageOptions.map((name) => design.controls.find((c) => c.option === name).initial), ["BLACK", "2", "2", "1", "●"]);

@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
+#include "cli/options.h"
 #include "core/error.h"
 #include "core/messages.h"
 
 namespace pixtile::cli {
 namespace {
-
-// The page option an option name stands for, or none.
-std::string* optionText(conversion::PageOptions& options, std::string_view name) {
-  if (name == "--bgcolor") return &options.bgColor;
-  if (name == "--cellspacing") return &options.cellSpacing;
-  if (name == "--size") return &options.cellSize;
-  if (name == "--font-size") return &options.fontSize;
-  if (name == "--char") return &options.character;
-  return nullptr;
-}
 
 // The text an option takes: after "=" in the same argument, or the next argument.
 std::string optionValue(std::string_view argument, std::string_view name, const std::vector<std::string>& arguments,
@@ -30,6 +21,19 @@ std::string optionValue(std::string_view argument, std::string_view name, const 
   throw UsageError(missingValueMessage(name));
 }
 
+// The option an argument is: a long name, with its value after "=" if it takes one, or
+// a short name alone; null for none.
+const Option* optionOf(std::string_view argument) {
+  const bool isLong = argument.starts_with("--");
+  const std::string_view name = isLong ? argument.substr(0, argument.find('=')) : argument;
+  const Option* option = optionNamed(name);
+  if (option == nullptr || (isLong ? name != option->longName : name != option->shortName) ||
+      (option->valueName.empty() && name != argument)) {
+    return nullptr;
+  }
+  return option;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -41,26 +45,27 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       line.files.emplace_back(argument);
       continue;
     }
-    const std::string_view name = argument.substr(0, argument.find('='));
     if (argument == "--") {
       optionsEnded = true;
-    } else if (argument == "--table") {
-      line.kind = PageKind::table;
-    } else if (argument == "--text") {
-      line.kind = PageKind::text;
-    } else if (argument == "-h" || argument == "--help") {
-      line.help = true;
-    } else if (argument == "--version") {
-      line.version = true;
-    } else if (argument == "-o" || name == "--output") {
-      line.output = optionValue(argument, name, arguments, i);
-      if (line.output->empty()) {
-        throw UsageError(emptyOutputMessage(name));
-      }
-    } else if (std::string* text = optionText(line.options, name)) {
-      *text = optionValue(argument, name, arguments, i);
-    } else {
+      continue;
+    }
+    const Option* option = optionOf(argument);
+    if (option == nullptr) {
       throw UsageError(unknownOptionMessage(argument));
+    }
+    const std::string_view name = argument.substr(0, argument.find('='));
+    switch (option->action) {
+      case Action::table: line.kind = PageKind::table; break;
+      case Action::text: line.kind = PageKind::text; break;
+      case Action::help: line.help = true; break;
+      case Action::version: line.version = true; break;
+      case Action::output:
+        line.output = optionValue(argument, name, arguments, i);
+        if (line.output->empty()) {
+          throw UsageError(emptyOutputMessage(name));
+        }
+        break;
+      case Action::pageOption: line.options[*option->pageOption] = optionValue(argument, name, arguments, i); break;
     }
   }
   if (line.help || line.version) {
@@ -85,14 +90,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string usage() {
-  const conversion::PageOptions defaults;
-  return helpText({.bgColor = defaults.bgColor,
-                   .cellSpacing = defaults.cellSpacing,
-                   .cellSize = defaults.cellSize,
-                   .fontSize = defaults.fontSize,
-                   .character = defaults.character});
-}
+std::string usage() { return helpText(); }
 
 PageDestination destinationOf(const CommandLine& line, const std::string& file) {
   if (line.output ? *line.output == kStandardStream : file == kStandardStream) {

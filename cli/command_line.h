@@ -1,5 +1,5 @@
-// pixtile-convert's command line: what the arguments ask for, the usage text that
-// --help shows, and where each file's page goes.
+// pixtile-convert's command line: what the arguments ask for, by the options table
+// (options.h), the usage text that --help shows, and where each file's page goes.
 //
 //   arguments --parseCommandLine--> CommandLine (page kind, page options, files, -o)
 //                                   or a UsageError, before any picture is read
@@ -44,7 +44,7 @@ public:
 // them, is a UsageError.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// What --help shows.
+// What --help shows: the options table's help (options.h).
 std::string usage();
 
 // Where a file's page goes; the one place that decides it: -o's FILE, or else beside

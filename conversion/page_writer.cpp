@@ -1,5 +1,8 @@
 #include "conversion/page_writer.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "conversion/text_output.h"
 #include "core/code_page.h"
 
@@ -19,13 +22,20 @@ struct Layout {
   std::string_view tail;  // the lines that close the picture and the page
 };
 
+using Option = design::PageOption;
+
+// An option as the user knows it, for the message that refuses its text: the window's
+// label beside its control.
+std::string_view knownAs(Option option) { return design::labelOf(option).shown(); }
+
 // Each page's texts, its option texts encoded once; an option text that Shift_JIS
 // cannot hold is refused here, before the page's file is made.
 Layout tableLayout(const PageOptions& options) {
-  const std::string cellSize = toShiftJis(options.cellSize, "TD HEIGHT/WIDTH");
+  const std::string cellSize = toShiftJis(options.cellSize, knownAs(Option::cellSize));
   return {.title = "BMP*TABLE*HTML",
-          .bgColor = toShiftJis(options.bgColor, "BGCOLOR"),
-          .head = "<TABLE CELLSPACING=" + toShiftJis(options.cellSpacing, "CELLSPACING") + " CELLPADDING=0 BORDER=0>",
+          .bgColor = toShiftJis(options.bgColor, knownAs(Option::bgColor)),
+          .head = "<TABLE CELLSPACING=" + toShiftJis(options.cellSpacing, knownAs(Option::cellSpacing)) +
+                  " CELLPADDING=0 BORDER=0>",
           .rowStart = "<TR>\r\n",
           .cellStart = "<TD WIDTH=" + cellSize + " HEIGHT=" + cellSize + " BGCOLOR=\"#",
           .cellEnd = "\"></TD>\r\n",
@@ -35,11 +45,11 @@ Layout tableLayout(const PageOptions& options) {
 
 Layout textLayout(const PageOptions& options) {
   return {.title = "BMP*TEXT*HTML",
-          .bgColor = toShiftJis(options.bgColor, "BGCOLOR"),
-          .head = "<FONT SIZE=" + toShiftJis(options.fontSize, "FONT SIZE") + ">",
+          .bgColor = toShiftJis(options.bgColor, knownAs(Option::bgColor)),
+          .head = "<FONT SIZE=" + toShiftJis(options.fontSize, knownAs(Option::fontSize)) + ">",
           .rowStart = "",
           .cellStart = "<FONT COLOR=\"#",
-          .cellEnd = "\">" + toShiftJis(options.character, "CHAR") + "</FONT>",
+          .cellEnd = "\">" + toShiftJis(options.character, knownAs(Option::character)) + "</FONT>",
           .rowEnd = "<BR>\r\n",
           .tail = "</FONT></CENTER></BODY></HTML>\r\n"};
 }
@@ -49,6 +59,19 @@ Layout layoutOf(PageKind kind, const PageOptions& options) {
 }
 
 }  // namespace
+
+std::string& PageOptions::operator[](Option option) { return const_cast<std::string&>(std::as_const(*this)[option]); }
+
+const std::string& PageOptions::operator[](Option option) const {
+  switch (option) {
+    case Option::bgColor: return bgColor;
+    case Option::cellSpacing: return cellSpacing;
+    case Option::cellSize: return cellSize;
+    case Option::fontSize: return fontSize;
+    case Option::character: return character;
+  }
+  throw std::logic_error("no such page option");
+}
 
 std::string pagePathFor(std::string_view sourcePath) { return std::string(sourcePath) + ".htm"; }
 

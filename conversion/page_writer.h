@@ -15,19 +15,27 @@
 
 #include "conversion/samples.h"
 #include "core/byte_sink.h"
+#include "core/window_design.h"
 
 namespace pixtile::conversion {
 
 enum class PageKind { table, text };
 
 // The five option texts, UTF-8 as the user typed them. They go into the page exactly
-// as they stand, only re-encoded; the defaults are the window's initial values.
+// as they stand, only re-encoded; each starts as its control in the window's design
+// (core/window_design.h) starts.
 struct PageOptions {
-  std::string bgColor = "BLACK";
-  std::string cellSpacing = "2";  // table page
-  std::string cellSize = "2";     // table page: TD HEIGHT/WIDTH, both sides of a cell
-  std::string fontSize = "1";     // text page
-  std::string character = "●";    // text page: CHAR, written once per cell
+  using Option = design::PageOption;
+
+  std::string bgColor{design::initialText(Option::bgColor)};
+  std::string cellSpacing{design::initialText(Option::cellSpacing)};  // table page
+  std::string cellSize{design::initialText(Option::cellSize)};        // table page: both sides of a cell
+  std::string fontSize{design::initialText(Option::fontSize)};        // text page
+  std::string character{design::initialText(Option::character)};      // text page: written once per cell
+
+  // The text of an option, as the design names it.
+  std::string& operator[](Option option);
+  const std::string& operator[](Option option) const;
 };
 
 // The name of the page beside a picture: the whole source name with ".htm" after it

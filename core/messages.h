@@ -6,9 +6,10 @@
 //                 file's name; failureText (error.h) appends the final "."
 //   explanations  why a write failed, in more words, after the message (the readers'
 //                 and the system's own refusals word theirs beside their reasons)
-//   the converter's own texts: its help, its usage errors
-//   the window's texts, by the names of its controls, for the desktop window and the
-//                 web page alike
+//   the converter's own texts: its usage errors
+//
+// The window's texts stand in its design (window_design.h), beside the controls they
+// belong to, and the converter's help beside its options (cli/options.h).
 //
 // One catalogue with both languages rather than gettext or Qt's translations: the
 // window, the converter and the web page (WebAssembly, where there is no gettext) show
@@ -25,7 +26,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -100,35 +100,5 @@ std::string_view standardInputTwiceMessage();
 std::string usageHint(std::string_view program);
 // How a message names standard output, where a file's name would stand.
 std::string_view standardOutputName();
-
-// The option texts a page takes when the command line gives none, for the help.
-struct HelpDefaults {
-  std::string_view bgColor;
-  std::string_view cellSpacing;
-  std::string_view cellSize;
-  std::string_view fontSize;
-  std::string_view character;
-};
-// What --help shows.
-std::string helpText(const HelpDefaults& defaults);
-
-// ---- The window's texts: its caption, the texts of its controls by their names
-// ("RadioButton1", "Button1", "Label6", "Memo1" the About text, ...), and those the web
-// page has beyond the window (its pickers, the page view, the copy button, the
-// language switch, the accessible names of controls that show no text of their own).
-// The option boxes' items are no texts of this kind: they go into the page as they
-// stand.
-
-struct WindowText {
-  std::string_view key;
-  std::string_view japanese;
-  std::string_view english;
-};
-
-// Every window text, in both languages.
-std::span<const WindowText> windowTexts();
-
-// A window text in the language of this process; empty for a key there is none for.
-std::string_view windowText(std::string_view key);
 
 }  // namespace pixtile

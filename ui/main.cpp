@@ -5,7 +5,7 @@
 #include <QIcon>
 
 #include "core/language.h"
-#include "core/messages.h"
+#include "core/window_design.h"
 #include "system/environment.h"
 #include "system/memory_advice.h"
 #include "system/standard_streams.h"
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   // Japanese or English by the locale alone, as a desktop application chooses.
   pixtile::setLanguage(pixtile::languageOf(pixtile::localeVariablesOfEnvironment(), false));
   pixtile::TApplication Application(argc, argv);
-  const std::string_view title = pixtile::windowText("Application");
+  const std::string_view title = pixtile::design::window().applicationTitle.shown();
   Application.setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
   // The desktop shows the window under its menu entry, and with the project's icon
   // (built in, so that it shows from the build folder too).

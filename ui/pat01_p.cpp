@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,14 +12,20 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "bmp/bitmap.h"
 #include "conversion/sampling_grid.h"
 #include "core/error.h"
 #include "core/messages.h"
+#include "core/window_design.h"
 #include "system/file_source.h"
 #include "system/page_sink.h"
 #include "widgets/application.h"
@@ -33,113 +40,119 @@
 namespace pixtile {
 namespace {
 
-constexpr int kClientWidth = 280;
-constexpr int kClientHeight = 341;
+using design::Kind;
 
-// Texts are sized in pixels, not points, so the layout stays as designed whatever the
-// screen's text size.
-constexpr int kWindowFontSize = 12;
-constexpr int kOptionFontSize = 11;
-constexpr int kFileFontSize = 12;
+QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A title bar with the system menu and a close box only; the size is fixed.
-constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                                         Qt::MSWindowsFixedSizeDialogHint;
+// A text of the design in the language chosen at start.
+QString shown(const design::Words& words) { return qt(words.shown()); }
 
-QString windowFontFamily() { return QStringLiteral("ＭＳ Ｐゴシック"); }
-
-// Where the window's font is missing, Qt tries these in turn: IPA P Gothic is drawn to
-// the same metrics, so texts keep their widths; the others are common Japanese sans
-// fonts. Past them Qt falls back to any font that has the glyphs.
-void registerFontSubstitutes() {
-  QFont::insertSubstitutions(windowFontFamily(), {
-                                                     QStringLiteral("IPAPGothic"),
-                                                     QStringLiteral("IPA Pゴシック"),
-                                                     QStringLiteral("VL PGothic"),
-                                                     QStringLiteral("TakaoPGothic"),
-                                                     QStringLiteral("Noto Sans CJK JP"),
-                                                     QStringLiteral("Source Han Sans JP"),
-                                                 });
+// The title bar and the border the design asks for.
+Qt::WindowFlags flagsOf(const design::Window& window) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  flags.setFlag(Qt::WindowSystemMenuHint, window.systemMenu);
+  flags.setFlag(Qt::WindowCloseButtonHint, window.closeBox);
+  flags.setFlag(Qt::WindowMinimizeButtonHint, window.minimizeBox);
+  flags.setFlag(Qt::WindowMaximizeButtonHint, window.maximizeBox);
+  flags.setFlag(Qt::MSWindowsFixedSizeDialogHint, window.fixedSize);
+  return flags;
 }
 
-// Only the size is set, so the family comes from the window.
+// Where the window's font is missing, Qt tries the design's substitutes in turn; past
+// them it falls back to any font that has the glyphs.
+void registerFontSubstitutes(const design::Font& font) {
+  QStringList substitutes;
+  for (const std::string_view family : font.substitutes) {
+    substitutes.append(qt(family));
+  }
+  QFont::insertSubstitutions(qt(font.family), substitutes);
+}
+
+// Only the size is set, so the family comes from the window. Texts are sized in pixels,
+// not points, so the layout stays as designed whatever the screen's text size.
 void setPixelSize(QWidget* widget, int pixels) {
   QFont font;
   font.setPixelSize(pixels);
   widget->setFont(font);
 }
 
-template <typename Control, typename... Arguments>
-Control* place(QWidget* parent, const char* name, int left, int top, int width, int height,
-               const Arguments&... arguments) {
-  auto* control = new Control(parent, arguments...);
-  control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(left, top, width, height);
-  return control;
+TPanel::Bevel bevelOf(design::Bevel bevel) {
+  switch (bevel) {
+    case design::Bevel::none: return TPanel::Bevel::none;
+    case design::Bevel::lowered: return TPanel::Bevel::lowered;
+    case design::Bevel::raised: return TPanel::Bevel::raised;
+  }
+  return TPanel::Bevel::none;
 }
 
-TLabel* placeLabel(QWidget* parent, const char* name, int left, int top, int width, int height, const QString& text,
-                   int pixelSize) {
-  auto* label = place<TLabel>(parent, name, left, top, width, height);
+TLabel* makeLabel(QWidget* parent, const design::Control& c) {
+  auto* label = new TLabel(parent);
   label->setTextFormat(Qt::PlainText);
   // The text starts at the label's top-left corner, however tall the label is.
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setText(text);
-  setPixelSize(label, pixelSize);
-  label->setFont(narrowedToFit(label->font(), text, width));
+  label->setText(shown(c.text));
   return label;
 }
 
 // An option box: a list to pick from and an edit field to type any other value in,
 // which is taken as it stands and never added to the list.
-TComboBox* placeOptionBox(QWidget* parent, const char* name, int left, int top, int width, int height,
-                          const QStringList& items, const QString& initial) {
-  auto* box = place<TComboBox>(parent, name, left, top, width, height);
+TComboBox* makeOptionBox(QWidget* parent, const design::Control& c) {
+  auto* box = new TComboBox(parent);
+  QStringList items;
+  for (const std::string_view item : c.items) {
+    items.append(qt(item));
+  }
   box->addItems(items);
-  box->setCurrentIndex(static_cast<int>(items.indexOf(initial)));
-  setPixelSize(box, kOptionFontSize);
-  box->fitEditFieldToItems();
+  box->setCurrentIndex(static_cast<int>(items.indexOf(qt(c.initial))));
   return box;
 }
 
-const QStringList& colourNames() {
-  static const QStringList kNames = {
-      QStringLiteral("BLACK"),  QStringLiteral("BLUE"),   QStringLiteral("BROWN"),  QStringLiteral("CORAL"),
-      QStringLiteral("CYAN"),   QStringLiteral("GOLD"),   QStringLiteral("GRAY"),   QStringLiteral("GREEN"),
-      QStringLiteral("KHAKI"),  QStringLiteral("ORANGE"), QStringLiteral("ORCHID"), QStringLiteral("PINK"),
-      QStringLiteral("PLUM"),   QStringLiteral("PURPLE"), QStringLiteral("RED"),    QStringLiteral("SNOW"),
-      QStringLiteral("VIOLET"), QStringLiteral("WHITE"),  QStringLiteral("YELLOW"),
-  };
-  return kNames;
+QPlainTextEdit* makeMemo(QWidget* parent, const design::Control& c) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setPlainText(shown(c.text));
+  // A narrow margin: the whole text, credits included, shows without scrolling.
+  memo->document()->setDocumentMargin(1);
+  memo->setReadOnly(c.readOnly);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return memo;
 }
 
-// A text of the window from the catalogue, in the language chosen at start.
-QString text(std::string_view key) {
-  const std::string_view words = windowText(key);
-  return QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
+// What the user reads in an option control, the text its page option takes.
+std::string valueOf(const QObject* control) {
+  if (const auto* box = qobject_cast<const QComboBox*>(control)) {
+    return box->currentText().toStdString();
+  }
+  if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+    return edit->text().toStdString();
+  }
+  throw std::logic_error("a page option's control holds no text");
 }
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent, kWindowFlags) {
-  registerFontSubstitutes();
-  QFont font(windowFontFamily());
-  font.setPixelSize(kWindowFontSize);
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent, flagsOf(design::window())) {
+  const design::Window& window = design::window();
+  registerFontSubstitutes(window.font);
+  QFont font(qt(window.font.family));
+  font.setPixelSize(window.font.pixelSize);
   font.setStyleHint(QFont::SansSerif);
   setFont(font);
-  setWindowTitle(text("Form1"));
+  setWindowTitle(shown(window.caption));
 
   // The client area below the menu bar; the window is sized to hold exactly it.
   auto* client = new QWidget(this);
-  client->setFixedSize(kClientWidth, kClientHeight);
+  client->setFixedSize(window.clientWidth, window.clientHeight);
   setCentralWidget(client);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  if (window.fixedSize) {
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+  }
 
   createControls(client);
-  createAboutPanel(client);
   createMenus();
-  setUpTabOrder();
+  takeMembers();
+  createAboutShortcut();
+  QWidget* const first = setUpTabOrder();
   connectHandlers();
 
   adjustSize();
@@ -147,83 +160,150 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, kWindowFlags) {
   // window never jumps. Once the native window exists the platform can tell the
   // frame's size, where it knows it before the window is on the screen.
   create();
-  const QSize outer = size().grownBy(windowHandle()->frameMargins());
-  const QRect area = screen()->geometry();
-  move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-  FileListBox1->setFocus();
+  if (window.centred) {
+    const QSize outer = size().grownBy(windowHandle()->frameMargins());
+    const QRect area = screen()->geometry();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+  }
+  if (first != nullptr) {
+    first->setFocus();
+  }
 
   runHandler(this, [this] { FormCreate(); });
 }
 
+// In the design's order: each control lies over those made before it (the frame under
+// the file-selection controls, the About panel over everything).
 void TForm1::createControls(QWidget* client) {
-  // Created bottom first: the frame lies under the file-selection controls.
-  Bevel1 = place<TBevel>(client, "Bevel1", 8, 8, 265, 137);
-  DirectoryListBox1 = place<TDirectoryListBox>(client, "DirectoryListBox1", 16, 16, 120, 97);
-  setPixelSize(DirectoryListBox1, kFileFontSize);
-  DriveComboBox1 = place<TDriveComboBox>(client, "DriveComboBox1", 16, 120, 120, 18);
-  setPixelSize(DriveComboBox1, kFileFontSize);
-  // Made with its mask and from the folder the directory list has read, so that the
-  // current folder is read once and listed once, already matched.
-  FileListBox1 =
-      place<TFileListBox>(client, "FileListBox1", 144, 16, 120, 121, QStringLiteral("*.bmp"), *DirectoryListBox1);
-  setPixelSize(FileListBox1, kFileFontSize);
-
-  RadioButton1 = place<TRadioButton>(client, "RadioButton1", 8, 168, 121, 17);
-  RadioButton1->setText(text("RadioButton1"));
-  setPixelSize(RadioButton1, kOptionFontSize);
-  Label1 = placeLabel(client, "Label1", 24, 192, 70, 11, text("Label1"), kOptionFontSize);
-  ComboBox2 = placeOptionBox(
-      client, "ComboBox2", 104, 184, 33, 19,
-      {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
-      QStringLiteral("2"));
-  Label2 = placeLabel(client, "Label2", 24, 208, 89, 11, text("Label2"), kOptionFontSize);
-  ComboBox3 = placeOptionBox(client, "ComboBox3", 120, 208, 33, 19,
-                             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                              QStringLiteral("6"), QStringLiteral("8")},
-                             QStringLiteral("2"));
-
-  // Both radio buttons are children of the client area, which makes them one group.
-  RadioButton2 = place<TRadioButton>(client, "RadioButton2", 8, 240, 121, 17);
-  RadioButton2->setText(text("RadioButton2"));
-  RadioButton2->setChecked(true);
-  setPixelSize(RadioButton2, kOptionFontSize);
-  Label3 = placeLabel(client, "Label3", 24, 264, 52, 11, text("Label3"), kOptionFontSize);
-  ComboBox4 = placeOptionBox(client, "ComboBox4", 80, 256, 33, 19,
-                             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
-                             QStringLiteral("1"));
-  Label4 = placeLabel(client, "Label4", 24, 280, 28, 11, text("Label4"), kOptionFontSize);
-  Edit1 = place<TEdit>(client, "Edit1", 56, 280, 25, 20);
-  Edit1->setText(QStringLiteral("●"));
-
-  Label5 = placeLabel(client, "Label5", 24, 304, 50, 11, text("Label5"), kOptionFontSize);
-  ComboBox1 = placeOptionBox(client, "ComboBox1", 80, 304, 65, 19, colourNames(), QStringLiteral("BLACK"));
-
-  Button1 = place<TButton>(client, "Button1", 160, 280, 113, 41);
-  Button1->setText(text("Button1"));
-
-  Panel1 = place<TPanel>(client, "Panel1", 168, 160, 97, 97);
-  Panel2 = place<TPanel>(Panel1, "Panel2", 8, 32, 81, 33);
-  Panel2->setBevelInner(TPanel::Bevel::lowered);
-  // The picture area fills the frame inside its bevels.
-  const QRect area = Panel2->clientRect();
-  Image1 = place<TImage>(Panel2, "Image1", area.x(), area.y(), area.width(), area.height());
+  for (const design::Control& c : design::controls()) {
+    QWidget* const parent = c.parent.empty() ? client : qobject_cast<QWidget*>(made_.at(c.parent));
+    QWidget* const control = createControl(c, parent);
+    control->setObjectName(qt(c.name));
+    control->setGeometry(c.place.left, c.place.top, c.place.width, c.place.height);
+    if (c.pixelSize != 0) {
+      setPixelSize(control, c.pixelSize);
+    }
+    control->setEnabled(c.enabled);
+    if (!c.visible) {
+      control->hide();
+    }
+    // Narrowed to the room they have, in their size and font, as they stand now.
+    if (auto* label = qobject_cast<TLabel*>(control)) {
+      label->setFont(narrowedToFit(label->font(), label->text(), c.place.width));
+    }
+    if (auto* box = qobject_cast<TComboBox*>(control)) {
+      box->fitEditFieldToItems();
+    }
+    made_[c.name] = control;
+  }
 }
 
-void TForm1::createAboutPanel(QWidget* client) {
-  // Created last, so that it lies over every other control when shown.
-  Panel3 = place<TPanel>(client, "Panel3", 0, 0, kClientWidth, kClientHeight);
-  Panel3->hide();
-  Memo1 = place<QPlainTextEdit>(Panel3, "Memo1", 1, 1, 278, 304);
-  Memo1->setPlainText(text("Memo1"));
-  // A narrow margin: the whole text, credits included, shows without scrolling.
-  Memo1->document()->setDocumentMargin(1);
-  Memo1->setReadOnly(true);
-  // Disabled: greyed, and neither selectable nor focusable.
-  Memo1->setEnabled(false);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setPixelSize(Memo1, kOptionFontSize);
-  Label6 = placeLabel(Panel3, "Label6", 128, 320, 22, 12, text("Label6"), kWindowFontSize);
+QWidget* TForm1::createControl(const design::Control& c, QWidget* parent) {
+  switch (c.kind) {
+    case Kind::bevel: return new TBevel(parent);
+    case Kind::directoryList: {
+      auto* folders = new TDirectoryListBox(parent);
+      folders->setItemHeight(c.itemHeight);
+      return folders;
+    }
+    case Kind::driveSelector: return new TDriveComboBox(parent);
+    case Kind::fileList: {
+      // Made with its mask and from the folder the directory list has read, so that the
+      // current folder is read once and listed once, already matched.
+      const auto* folders = findChild<TDirectoryListBox*>();
+      if (folders == nullptr) {
+        throw std::logic_error("the file list comes after the directory list");
+      }
+      auto* files = new TFileListBox(parent, qt(c.mask), *folders);
+      files->setItemHeight(c.itemHeight);
+      return files;
+    }
+    case Kind::radioButton: {
+      // The radio buttons of one parent are one group.
+      auto* radio = new TRadioButton(parent);
+      radio->setText(shown(c.text));
+      radio->setChecked(c.checked);
+      return radio;
+    }
+    case Kind::label: return makeLabel(parent, c);
+    case Kind::optionBox: return makeOptionBox(parent, c);
+    case Kind::editBox: {
+      auto* edit = new TEdit(parent);
+      edit->setText(qt(c.initial));
+      return edit;
+    }
+    case Kind::button: {
+      auto* button = new TButton(parent);
+      button->setText(shown(c.text));
+      return button;
+    }
+    case Kind::panel: {
+      auto* panel = new TPanel(parent);
+      panel->setBevelOuter(bevelOf(c.bevelOuter));
+      panel->setBevelInner(bevelOf(c.bevelInner));
+      return panel;
+    }
+    case Kind::image: return new TImage(parent);
+    case Kind::memo: return makeMemo(parent, c);
+  }
+  throw std::logic_error("a control of no kind");
+}
+
+void TForm1::createMenus() {
+  MainMenu1 = menuBar();
+  MainMenu1->setObjectName(qt(design::window().menu));
+  for (const design::Menu& m : design::menus()) {
+    QMenu* const menu = MainMenu1->addMenu(shown(m.text));
+    menu->setObjectName(qt(m.name));
+    made_[m.name] = menu;
+    for (const design::MenuItem& item : m.items) {
+      QAction* const action = menu->addAction(shown(item.text));
+      action->setObjectName(qt(item.name));
+      made_[item.name] = action;
+    }
+  }
+}
+
+QWidget* TForm1::controlNamed(std::string_view name) const { return qobject_cast<QWidget*>(made_.at(name)); }
+
+// Each member is the control of its name, of the kind the design makes it.
+void TForm1::takeMembers() {
+  const auto take = [this](auto*& member, std::string_view name) {
+    member = qobject_cast<std::remove_reference_t<decltype(*member)>*>(made_.at(name));
+    if (member == nullptr) {
+      throw std::logic_error("the design makes " + std::string(name) + " of another kind");
+    }
+  };
+  take(Bevel1, "Bevel1");
+  take(DirectoryListBox1, "DirectoryListBox1");
+  take(DriveComboBox1, "DriveComboBox1");
+  take(FileListBox1, "FileListBox1");
+  take(RadioButton1, "RadioButton1");
+  take(Label1, "Label1");
+  take(ComboBox2, "ComboBox2");
+  take(Label2, "Label2");
+  take(ComboBox3, "ComboBox3");
+  take(RadioButton2, "RadioButton2");
+  take(Label3, "Label3");
+  take(ComboBox4, "ComboBox4");
+  take(Label4, "Label4");
+  take(Edit1, "Edit1");
+  take(Label5, "Label5");
+  take(ComboBox1, "ComboBox1");
+  take(Button1, "Button1");
+  take(Panel1, "Panel1");
+  take(Panel2, "Panel2");
+  take(Image1, "Image1");
+  take(Panel3, "Panel3");
+  take(Memo1, "Memo1");
+  take(Label6, "Label6");
+  take(File1, "File1");
+  take(Exit1, "Exit1");
+  take(Help1, "Help1");
+  take(About1, "About1");
+}
+
+void TForm1::createAboutShortcut() {
   // The panel has the focus while it shows, so Esc reaches it there.
   aboutBack_ = new QAction(Panel3);
   aboutBack_->setShortcut(Qt::Key_Escape);
@@ -231,38 +311,86 @@ void TForm1::createAboutPanel(QWidget* client) {
   Panel3->addAction(aboutBack_);
 }
 
-void TForm1::createMenus() {
-  MainMenu1 = menuBar();
-  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  File1 = MainMenu1->addMenu(text("File1"));
-  File1->setObjectName(QStringLiteral("File1"));
-  Exit1 = File1->addAction(text("Exit1"));
-  Exit1->setObjectName(QStringLiteral("Exit1"));
-  Help1 = MainMenu1->addMenu(text("Help1"));
-  Help1->setObjectName(QStringLiteral("Help1"));
-  About1 = Help1->addAction(text("About1"));
-  About1->setObjectName(QStringLiteral("About1"));
-}
-
-void TForm1::setUpTabOrder() {
-  // Labels, the bevel, the panels and the image never take the focus: they keep Qt's
-  // NoFocus. The rest follow one another in this order.
-  QWidget* const order[] = {FileListBox1, DirectoryListBox1, DriveComboBox1, RadioButton1, RadioButton2, Button1,
-                            ComboBox1,    ComboBox2,         ComboBox3,      ComboBox4,    Edit1,        Memo1};
-  for (std::size_t i = 1; i < std::size(order); ++i) {
+// The controls in the design's tab order, each parent's in turn where it stands among
+// its own parent's; the first of them is returned. Labels, the bevel, the panels and the
+// image never take the focus: they keep Qt's NoFocus and stay out of the chain.
+QWidget* TForm1::setUpTabOrder() {
+  std::vector<QWidget*> order;
+  const std::function<void(std::string_view)> walk = [&](std::string_view parent) {
+    std::vector<const design::Control*> children;
+    for (const design::Control& c : design::controls()) {
+      if (c.parent == parent && c.tabOrder) {
+        children.push_back(&c);
+      }
+    }
+    std::sort(children.begin(), children.end(),
+              [](const design::Control* a, const design::Control* b) { return *a->tabOrder < *b->tabOrder; });
+    for (const design::Control* c : children) {
+      QWidget* const control = controlNamed(c->name);
+      if (control->focusPolicy() != Qt::NoFocus) {
+        order.push_back(control);
+      }
+      walk(c->name);
+    }
+  };
+  walk({});
+  for (std::size_t i = 1; i < order.size(); ++i) {
     QWidget::setTabOrder(order[i - 1], order[i]);
   }
+  return order.empty() ? nullptr : order.front();
 }
 
+TForm1::Handler TForm1::handlerNamed(std::string_view name) {
+  static const std::pair<std::string_view, Handler> kHandlers[] = {
+      {"DriveComboBox1Change", &TForm1::DriveComboBox1Change},
+      {"DirectoryListBox1Change", &TForm1::DirectoryListBox1Change},
+      {"FileListBox1Click", &TForm1::FileListBox1Click},
+      {"Button1Click", &TForm1::Button1Click},
+      {"Exit1Click", &TForm1::Exit1Click},
+      {"About1Click", &TForm1::About1Click},
+      {"Panel3Click", &TForm1::Panel3Click},
+      {"Label6Click", &TForm1::Label6Click},
+  };
+  for (const auto& [known, handler] : kHandlers) {
+    if (known == name) {
+      return handler;
+    }
+  }
+  throw std::logic_error("the window has no handler " + std::string(name));
+}
+
+// Each event the design names, tied to its handler: a control's by the signal its kind
+// raises for that event, a menu item's by its being chosen.
 void TForm1::connectHandlers() {
-  connectHandler(DriveComboBox1, &TDriveComboBox::driveChanged, this, &TForm1::DriveComboBox1Change);
-  connectHandler(DirectoryListBox1, &TDirectoryListBox::directoryChanged, this, &TForm1::DirectoryListBox1Change);
-  connectHandler(FileListBox1, &TFileListBox::fileClicked, this, &TForm1::FileListBox1Click);
-  connectHandler(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connectHandler(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-  connectHandler(About1, &QAction::triggered, this, &TForm1::About1Click);
-  connectHandler(Panel3, &TPanel::clicked, this, &TForm1::Panel3Click);
-  connectHandler(Label6, &TLabel::clicked, this, &TForm1::Label6Click);
+  for (const design::Control& c : design::controls()) {
+    for (const design::Event& event : c.events) {
+      const Handler handler = handlerNamed(event.handler);
+      QObject* const control = made_.at(c.name);
+      const bool change = event.name == "OnChange";
+      const bool click = event.name == "OnClick";
+      if (change && c.kind == Kind::driveSelector) {
+        connectHandler(static_cast<TDriveComboBox*>(control), &TDriveComboBox::driveChanged, this, handler);
+      } else if (change && c.kind == Kind::directoryList) {
+        connectHandler(static_cast<TDirectoryListBox*>(control), &TDirectoryListBox::directoryChanged, this, handler);
+      } else if (click && c.kind == Kind::fileList) {
+        connectHandler(static_cast<TFileListBox*>(control), &TFileListBox::fileClicked, this, handler);
+      } else if (click && c.kind == Kind::button) {
+        connectHandler(static_cast<TButton*>(control), &QPushButton::clicked, this, handler);
+      } else if (click && c.kind == Kind::panel) {
+        connectHandler(static_cast<TPanel*>(control), &TPanel::clicked, this, handler);
+      } else if (click && c.kind == Kind::label) {
+        connectHandler(static_cast<TLabel*>(control), &TLabel::clicked, this, handler);
+      } else {
+        throw std::logic_error(std::string(c.name) + " raises no " + std::string(event.name));
+      }
+    }
+  }
+  for (const design::Menu& menu : design::menus()) {
+    for (const design::MenuItem& item : menu.items) {
+      connectHandler(static_cast<QAction*>(made_.at(item.name)), &QAction::triggered, this,
+                     handlerNamed(item.event.handler));
+    }
+  }
   connectHandler(aboutBack_, &QAction::triggered, this, &TForm1::Label6Click);
 }
 
@@ -289,17 +417,14 @@ void TForm1::hideAbout() {
   }
 }
 
-// The start-up picture: a ramp from black on the left to dark cyan on the right, the
-// size of the preview's picture area, the same in every row.
+// The start-up picture, the design's, the size of the preview's picture area.
 void TForm1::FormCreate() {
   TBitmap ramp;
   ramp.setSize(Image1->width(), Image1->height());
   const BusyCursor busy;
   for (std::int32_t x = 0; x < ramp.width(); ++x) {
-    // Red 0, green x and blue x: x stays below 256 in the frame's picture area.
-    const auto level = static_cast<std::uint8_t>(x);
     for (std::int32_t y = 0; y < ramp.height(); ++y) {
-      ramp.setPixel(x, y, Colour::fromRgb(0, level, level));
+      ramp.setPixel(x, y, design::startPicture(x, y));
     }
   }
   SourceBitmap = std::make_unique<conversion::Samples>(conversion::Samples::fromBitmap(ramp));
@@ -376,12 +501,13 @@ void TForm1::writePage(conversion::PageKind kind) {
   conversion::writePage(kind, *SourceBitmap, pageOptions(), page);
 }
 
+// Each page option from the control the design gives it, as the user left it.
 conversion::PageOptions TForm1::pageOptions() const {
-  return {.bgColor = ComboBox1->currentText().toStdString(),
-          .cellSpacing = ComboBox2->currentText().toStdString(),
-          .cellSize = ComboBox3->currentText().toStdString(),
-          .fontSize = ComboBox4->currentText().toStdString(),
-          .character = Edit1->text().toStdString()};
+  conversion::PageOptions options;
+  for (const design::PageOption option : design::kPageOptions) {
+    options[option] = valueOf(made_.at(design::controlOf(option).name));
+  }
+  return options;
 }
 
 // The samples as they are: a grid-sized picture stretched to the grid is the picture.

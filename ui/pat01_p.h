@@ -1,9 +1,10 @@
 // The tool's one window, Form1, of class TForm1: a file-selection area at the top, the
 // two ways of drawing with their options on the left, the preview on the right, the
 // create button at the bottom right, the main menu, and the About panel that covers
-// everything when shown. Every control is a member under its name in the window's
-// design and a child with that object name, at the design's place relative to its
-// parent.
+// everything when shown. The window is built from its design (core/window_design.h):
+// every control is a member under its name there and a child with that object name, at
+// the design's place relative to its parent, with its texts, items, initial value, font
+// and tab order, and its events tied to the handlers the design names.
 //
 // The handlers are thin: each event is one method that calls the core.
 //   drive --DriveComboBox1Change--> directory --DirectoryListBox1Change--> file list
@@ -20,11 +21,14 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
+#include "core/window_design.h"
 
 class QAction;
 class QCloseEvent;
@@ -81,11 +85,19 @@ private:
   // nothing is selected.
   std::string selectedFile() const;
 
-  void connectHandlers();
+  // A handler of the window's, by the name the design gives it.
+  using Handler = void (TForm1::*)();
+  static Handler handlerNamed(std::string_view name);
+
   void createControls(QWidget* client);
-  void createAboutPanel(QWidget* client);
+  QWidget* createControl(const design::Control& control, QWidget* parent);
+  void takeMembers();
+  void createAboutShortcut();
   void createMenus();
-  void setUpTabOrder();
+  QWidget* setUpTabOrder();
+  void connectHandlers();
+  // The control of that name in the design, as the window made it.
+  QWidget* controlNamed(std::string_view name) const;
   // The About panel takes the keys while it shows and gives the focus back when it goes.
   void showAbout();
   void hideAbout();
@@ -96,20 +108,21 @@ private:
   TDriveComboBox* DriveComboBox1 = nullptr;
   TFileListBox* FileListBox1 = nullptr;
 
-  // The two ways of drawing and their options.
+  // The two ways of drawing and their options: each option box and the edit box gives
+  // the page option the design says, the label beside it names it.
   TRadioButton* RadioButton1 = nullptr;  // the table page
   TLabel* Label1 = nullptr;
-  TComboBox* ComboBox2 = nullptr;  // CELLSPACING (table page)
+  TComboBox* ComboBox2 = nullptr;
   TLabel* Label2 = nullptr;
-  TComboBox* ComboBox3 = nullptr;        // TD HEIGHT/WIDTH, both sides of a cell (table page)
+  TComboBox* ComboBox3 = nullptr;
   TRadioButton* RadioButton2 = nullptr;  // the text page
   TLabel* Label3 = nullptr;
-  TComboBox* ComboBox4 = nullptr;  // FONT SIZE (text page)
+  TComboBox* ComboBox4 = nullptr;
   TLabel* Label4 = nullptr;
-  TEdit* Edit1 = nullptr;  // CHAR, written once per cell (text page)
+  TEdit* Edit1 = nullptr;
   TLabel* Label5 = nullptr;
-  TComboBox* ComboBox1 = nullptr;  // BGCOLOR (both pages)
-  TButton* Button1 = nullptr;      // writes the chosen page
+  TComboBox* ComboBox1 = nullptr;
+  TButton* Button1 = nullptr;  // writes the chosen page
 
   // The preview: the well, the frame inside it, the picture inside the frame.
   TPanel* Panel1 = nullptr;
@@ -129,6 +142,9 @@ private:
   QAction* Exit1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* About1 = nullptr;
+
+  // Every control and menu item the design names, as made.
+  std::map<std::string_view, QObject*> made_;
 
   // The held picture, from FormCreate to FormClose: the samples of the start-up
   // picture, then those of each file that has loaded. The preview shows a copy.

@@ -1,11 +1,18 @@
-// The web page's way into the core: a small C API that page.js calls on the module
-// emscripten makes of this file, the core, the BMP reader and the conversion.
+// The web page's way into the core: a small C API that the page's script (page/*.js)
+// calls on the module emscripten makes of this file, the core, the BMP reader and the
+// conversion.
 //
+//   pixtile_design --design_json.h--> the window's design, which the page is built from
+//   pixtile_start_picture --> the preview's picture before any file, the design's ramp
+//   the names of a folder's files or folders --pixtile_list--> those the list shows, in
+//                        its order: the window's mask and order (core/name_mask.h,
+//                        core/name_order.h)
 //   a chosen file's bytes (copied into the module's memory by page.js)
 //     pixtile_load(bytes, length) --a MemorySource, Samples::fromFile, the fit rule-->
 //                        the held samples, their frame and grid (pixtile_frame_*,
 //                        pixtile_grid_*, pixtile_samples)
-//   pixtile_write(kind, options) --the page writer into a MemorySink--> the page's
+//   pixtile_set_option(name, value) for each option, pixtile_write(kind) --the page
+//                        writer into a MemorySink--> the page's
 //                        bytes (pixtile_page, pixtile_page_length), which page.js
 //                        offers as a download
 //   a failure --failureText--> pixtile_failure_message, pixtile_failure_explanation
@@ -19,10 +26,12 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/page_writer.h"
@@ -33,6 +42,10 @@
 #include "core/error.h"
 #include "core/language.h"
 #include "core/messages.h"
+#include "core/name_mask.h"
+#include "core/name_order.h"
+#include "core/window_design.h"
+#include "web/design_json.h"
 
 namespace pixtile::web {
 namespace {
@@ -43,7 +56,8 @@ struct Held {
   // The grid's samples row by row, four bytes each (red, green, blue, 255), as a
   // canvas takes them.
   std::vector<std::uint8_t> rgba;
-  // The last page written.
+  // The page options as the page's script last set them, and the last page written.
+  conversion::PageOptions options;
   std::string page;
 };
 
@@ -93,12 +107,55 @@ EMSCRIPTEN_KEEPALIVE void pixtile_set_language(int english) {
   setLanguage(english != 0 ? Language::english : Language::japanese);
 }
 
-// A text of the page by its key, from the catalogue's window texts (core/messages.h)
-// in the language set; empty for a key it does not know.
-EMSCRIPTEN_KEEPALIVE const char* pixtile_text(const char* key) {
-  static std::string text;
-  text = windowText(key);
-  return text.c_str();
+// The window's design as JSON (design_json.h), from which the page's script builds the
+// page's controls and takes their texts.
+EMSCRIPTEN_KEEPALIVE const char* pixtile_design() {
+  static const std::string json = web::designJson();
+  return json.c_str();
+}
+
+// The start-up picture, the design's, the size of Image1 in the design: width x height
+// x 4 bytes as a canvas takes them.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* pixtile_start_picture() {
+  static const std::vector<std::uint8_t> rgba = [] {
+    const design::Place& area = design::control("Image1")->place;
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4);
+    for (int y = 0; y < area.height; ++y) {
+      for (int x = 0; x < area.width; ++x) {
+        const Colour colour = design::startPicture(x, y);
+        pixels.insert(pixels.end(), {colour.red(), colour.green(), colour.blue(), 0xFF});
+      }
+    }
+    return pixels;
+  }();
+  return rgba.data();
+}
+
+// Which of count names a list shows, in the order it shows them (core/name_order.h):
+// the file list those its design's mask matches (core/name_mask.h), the directory list
+// every one. The names are UTF-16, each ended by a 0 unit, length units in all; the
+// indices of those shown go into shown, and their number is returned.
+EMSCRIPTEN_KEEPALIVE int pixtile_list(int files, const char16_t* names, int length, std::int32_t* shown) {
+  std::vector<std::u16string_view> all;
+  const std::u16string_view joined(names, static_cast<std::size_t>(length));
+  for (std::size_t start = 0; start < joined.size();) {
+    const std::size_t end = std::min(joined.find(u'\0', start), joined.size());
+    all.push_back(joined.substr(start, end - start));
+    start = end + 1;
+  }
+  const NameMask mask(design::control("FileListBox1")->mask);
+  std::vector<std::int32_t> order;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (files == 0 || mask.matches(all[i])) {
+      order.push_back(static_cast<std::int32_t>(i));
+    }
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return compareNames(all[static_cast<std::size_t>(a)], all[static_cast<std::size_t>(b)]) < 0;
+  });
+  std::copy(order.begin(), order.end(), shown);
+  return static_cast<int>(order.size());
 }
 
 // Reads the BMP file of length bytes at bytes (the page's to free afterwards) and holds
@@ -128,24 +185,31 @@ EMSCRIPTEN_KEEPALIVE int pixtile_grid_rows() { return web::held().samples ? web:
 // columns x rows x 4 bytes, valid until the next load.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* pixtile_samples() { return web::held().rgba.data(); }
 
-// Writes the held picture's page, held until the next write: the table page when table
-// is 1, else the text page, with the five option texts (UTF-8 as typed). 0 and the
-// failure when an option text cannot be written, or nothing is held.
-EMSCRIPTEN_KEEPALIVE int pixtile_write(int table, const char* bgColor, const char* cellSpacing, const char* cellSize,
-                                       const char* fontSize, const char* character) {
+// Sets the page option named name (the design's name of a page option: "bgColor",
+// "cellSpacing" ...) to value, UTF-8 as typed, for the pages written after; 0 for a name
+// that is no page option.
+EMSCRIPTEN_KEEPALIVE int pixtile_set_option(const char* name, const char* value) {
+  for (const design::PageOption option : design::kPageOptions) {
+    if (design::nameOf(option) == name) {
+      web::held().options[option] = value;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Writes the held picture's page with the options set, held until the next write: the
+// table page when table is 1, else the text page. 0 and the failure when an option text
+// cannot be written, or nothing is held.
+EMSCRIPTEN_KEEPALIVE int pixtile_write(int table) {
   return web::guarded([&] {
     web::Held& held = web::held();
     if (!held.samples) {
       throw Error(std::string(unknownErrorMessage()));
     }
-    const conversion::PageOptions options{.bgColor = bgColor,
-                                          .cellSpacing = cellSpacing,
-                                          .cellSize = cellSize,
-                                          .fontSize = fontSize,
-                                          .character = character};
     MemorySink page;
-    conversion::writePage(table != 0 ? conversion::PageKind::table : conversion::PageKind::text, *held.samples, options,
-                          page);
+    conversion::writePage(table != 0 ? conversion::PageKind::table : conversion::PageKind::text, *held.samples,
+                          held.options, page);
     held.page = page.take();
   });
 }

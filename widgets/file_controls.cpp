@@ -16,10 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/name_mask.h"
+#include "core/name_order.h"
 #include "widgets/drives.h"
 #include "widgets/edit_boxes.h"
 #include "widgets/file_names.h"
-#include "widgets/name_mask.h"
 
 namespace pixtile {
 namespace {
@@ -35,17 +36,17 @@ struct Entry {
   std::string name;
 };
 
-// Entries with their shown names, in the order the lists show them: by the shown name
-// without regard to case, then with it, then by the bytes, so that names that differ
+std::u16string_view utf16(const QString& text) {
+  return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+}
+
+// Entries with their shown names, in the order the lists show them (the core's, the
+// web page's too): by the shown name, then by the bytes, so that names that differ
 // only there keep a fixed order.
 std::vector<Entry> sorted(std::vector<Entry> entries) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const int folded = QString::compare(a.shown, b.shown, Qt::CaseInsensitive);
-    if (folded != 0) {
-      return folded < 0;
-    }
-    const int exact = QString::compare(a.shown, b.shown, Qt::CaseSensitive);
-    return exact != 0 ? exact < 0 : a.name < b.name;
+    const int order = compareNames(utf16(a.shown), utf16(b.shown));
+    return order != 0 ? order < 0 : a.name < b.name;
   });
   return entries;
 }
@@ -148,13 +149,20 @@ private:
   int itemHeight_;
 };
 
+// A new delegate, which the view lays its items out again for.
+void setItemHeightOf(QListWidget& list, int itemHeight) {
+  auto* const replaced = dynamic_cast<ListItemDelegate*>(list.itemDelegate());
+  list.setItemDelegate(new ListItemDelegate(itemHeight, &list));
+  delete replaced;
+}
+
 // What both lists share: one selected item at most, fixed-height items, and no
 // sideways scrolling (a long name is cut at the right edge).
 void setUpList(QListWidget& list, int itemHeight) {
   list.setSelectionMode(QAbstractItemView::SingleSelection);
   list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list.setUniformItemSizes(true);
-  list.setItemDelegate(new ListItemDelegate(itemHeight, &list));
+  setItemHeightOf(list, itemHeight);
 }
 
 }  // namespace
@@ -227,6 +235,8 @@ void TDirectoryListBox::setDrive(const QString& root) {
   const QString holding = driveHolding(shownFileName(current), driveRoots(mountedFileSystems()));
   setDirectory(absoluteClean(QFile::encodeName(holding).toStdString()) == drive ? current : drive);
 }
+
+void TDirectoryListBox::setItemHeight(int pixels) { setItemHeightOf(*this, pixels); }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem() != nullptr) {
@@ -336,10 +346,12 @@ std::string TFileListBox::fileName() const {
   return joined(directory_, selected.first()->data(kNameRole).toByteArray().toStdString());
 }
 
+void TFileListBox::setItemHeight(int pixels) { setItemHeightOf(*this, pixels); }
+
 void TFileListBox::list() {
   // Names in the file system's own bytes: Qt's listing leaves out names that are not
   // UTF-8, and its names could not open those files again.
-  const NameMask mask(mask_);
+  const NameMask mask(utf16(mask_));
   std::vector<Entry> matching;
   const NameList& files = entries_->files;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -347,11 +359,11 @@ void TFileListBox::list() {
     // An ASCII name shows as it is, and is matched before any text is made of it.
     const bool ascii =
         std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii && !mask.matches(QLatin1StringView(name.data(), static_cast<qsizetype>(name.size())))) {
+    if (ascii && !mask.matchesLatin1(name)) {
       continue;
     }
     QString shown = shownFileName(name);
-    if (ascii || mask.matches(shown)) {
+    if (ascii || mask.matches(utf16(shown))) {
       matching.push_back({std::move(shown), std::string(name)});
     }
   }

@@ -71,6 +71,9 @@ public:
   // that drive, otherwise the drive's root.
   void setDrive(const QString& root);
 
+  // The rows' height in pixels; 16 unless set.
+  void setItemHeight(int pixels);
+
 signals:
   // Raised by setDirectory and setDrive, and when the user opens an item (a double
   // click, or Enter on the item under the cursor), which makes it the current folder.
@@ -113,7 +116,7 @@ public:
   void setDirectory(const std::string& path, std::shared_ptr<const FolderEntries> entries);
 
   // A wildcard pattern such as "*.bmp", matched without regard to case against the
-  // names as shown (name_mask.h); "*" unless the constructor was given another.
+  // names as shown (core/name_mask.h); "*" unless the constructor was given another.
   // Setting it lists the folder's files again as they were read.
   QString mask() const { return mask_; }
   void setMask(const QString& mask);
@@ -121,6 +124,9 @@ public:
   // The selected file's full path (the folder joined to its name) in the file system's
   // own bytes, to open the file by, or an empty text when nothing is selected.
   std::string fileName() const;
+
+  // The rows' height in pixels; 12 unless set.
+  void setItemHeight(int pixels);
 
 signals:
   // The selection moved to another file (a click, an arrow key, or setCurrentRow), or

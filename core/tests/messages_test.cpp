@@ -2,7 +2,6 @@
 // beside it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -10,7 +9,6 @@
 #include "core/error.h"
 #include "core/language.h"
 #include "core/messages.h"
-#include "pixtile/version.h"
 
 namespace pixtile {
 namespace {
@@ -110,12 +108,6 @@ TEST_F(CatalogueTest, AsciiOnlyEnglishHasNoOtherSigns) {
   setAsciiOnly(true);
   setLanguage(Language::english);
   EXPECT_EQ(pictureTooLargeMessage(3, 4), "picture too large (3 x 4)");
-  const std::string help =
-      helpText({.bgColor = "BLACK", .cellSpacing = "2", .cellSize = "2", .fontSize = "1", .character = "●"});
-  EXPECT_NE(help.find("(default: U+25CF BLACK CIRCLE)"), std::string::npos);
-  for (const char c : help) {
-    EXPECT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << help;
-  }
   setLanguage(Language::japanese);
   EXPECT_EQ(pictureTooLargeMessage(3, 4), "画像が大きすぎます (3 × 4)");
 }
@@ -140,51 +132,6 @@ TEST_F(CatalogueTest, FailureTextMakesSentencesOfTheEnglish) {
   EXPECT_EQ(textOf(Error("photo.bmp is gone", "photo.bmp")).message, "photo.bmp is gone.");
   setLanguage(Language::japanese);
   EXPECT_EQ(textOf(BmpError(BmpReason::notBitmap, {})).message, "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.");
-}
-
-TEST_F(CatalogueTest, WindowTextsInBothLanguages) {
-  const struct {
-    const char* key;
-    std::string japanese;
-    std::string english;
-  } cases[] = {
-      {"Form1", "Pixtile ver." PIXTILE_VERSION, "Pixtile ver." PIXTILE_VERSION},
-      {"Application", "Pixtile", "Pixtile"},
-      {"File1", "&File", "&File"},
-      {"Exit1", "E&xit", "E&xit"},
-      {"Help1", "&Help", "&Help"},
-      {"About1", "&About", "&About"},
-      {"RadioButton1", "テーブルで表示する。", "Show as a table."},
-      {"RadioButton2", "テキストで表示する。", "Show as text."},
-      {"Label1", "CELLSPACING", "CELLSPACING"},
-      {"Label2", "TD HEIGHT/WIDTH", "TD HEIGHT/WIDTH"},
-      {"Label3", "FONT SIZE", "FONT SIZE"},
-      {"Label4", "CHAR", "CHAR"},
-      {"Label5", "BGCOLOR", "BGCOLOR"},
-      {"Button1", "ＨＴＭＬを作成", "Create HTML"},
-      {"Label6", "戻る", "Back"},
-      {"NoSuchControl", "", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    setLanguage(Language::japanese);
-    EXPECT_EQ(windowText(c.key), c.japanese);
-    setLanguage(Language::english);
-    EXPECT_EQ(windowText(c.key), c.english);
-  }
-  // Every text has both languages; the About text as many lines in each.
-  for (const WindowText& text : windowTexts()) {
-    EXPECT_FALSE(text.japanese.empty()) << text.key;
-    EXPECT_FALSE(text.english.empty()) << text.key;
-  }
-  setLanguage(Language::japanese);
-  const std::string japaneseAbout(windowText("Memo1"));
-  setLanguage(Language::english);
-  const std::string englishAbout(windowText("Memo1"));
-  EXPECT_EQ(std::count(japaneseAbout.begin(), japaneseAbout.end(), '\n'),
-            std::count(englishAbout.begin(), englishAbout.end(), '\n'));
-  EXPECT_EQ(japaneseAbout.substr(0, japaneseAbout.find('\n')), "このソフトはフリーソフトです。");
-  EXPECT_EQ(englishAbout.substr(0, englishAbout.find('\n')), "This is free software.");
 }
 
 }  // namespace

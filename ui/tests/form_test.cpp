@@ -20,12 +20,16 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
 
 #include "core/language.h"
+#include "core/window_design.h"
 #include "pixtile/version.h"
 #include "widgets/file_controls.h"
 #include "widgets/image.h"
@@ -333,6 +337,128 @@ TEST_F(TForm1Test, EveryControlAsDesigned) {
     }
     EXPECT_EQ(children, names);
   }
+}
+
+// The window is what its design says, control by control, and holds nothing more:
+// every control of the table, of its kind, in its parent, at its place, with its texts,
+// items, initial value, font and visibility, and the menus with their items.
+TEST_F(TForm1Test, TheWindowIsItsDesign) {
+  using design::Kind;
+  const std::map<Kind, std::string> classes = {
+      {Kind::bevel, "pixtile::TBevel"},
+      {Kind::directoryList, "pixtile::TDirectoryListBox"},
+      {Kind::driveSelector, "pixtile::TDriveComboBox"},
+      {Kind::fileList, "pixtile::TFileListBox"},
+      {Kind::radioButton, "pixtile::TRadioButton"},
+      {Kind::label, "pixtile::TLabel"},
+      {Kind::optionBox, "pixtile::TComboBox"},
+      {Kind::editBox, "pixtile::TEdit"},
+      {Kind::button, "pixtile::TButton"},
+      {Kind::panel, "pixtile::TPanel"},
+      {Kind::image, "pixtile::TImage"},
+      {Kind::memo, "QPlainTextEdit"},
+  };
+  const auto qt = [](std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  };
+  open();
+  std::set<QString> designed;
+  for (const design::Control& c : design::controls()) {
+    SCOPED_TRACE(std::string(c.name));
+    designed.insert(qt(c.name));
+    QWidget* widget = control(std::string(c.name).c_str());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->metaObject()->className(), classes.at(c.kind));
+    EXPECT_EQ(widget->parentWidget(), c.parent.empty() ? client() : control(std::string(c.parent).c_str()));
+    EXPECT_EQ(widget->geometry(), QRect(c.place.left, c.place.top, c.place.width, c.place.height));
+    if (c.kind == Kind::memo) {
+      EXPECT_EQ(qobject_cast<QPlainTextEdit*>(widget)->toPlainText(), qt(c.text.shown()));
+    } else {
+      EXPECT_EQ(textOf(widget), qt(c.text.shown()));
+    }
+    if (c.kind == Kind::optionBox || c.kind == Kind::editBox) {
+      QStringList items;
+      for (const std::string_view item : c.items) {
+        items.append(qt(item));
+      }
+      EXPECT_EQ(itemsOf(widget), items);
+      EXPECT_EQ(valueOf(widget), qt(c.initial));
+    }
+    if (c.kind == Kind::radioButton) {
+      EXPECT_EQ(valueOf(widget), c.checked ? "checked" : "unchecked");
+    }
+    if (c.kind == Kind::fileList) {
+      EXPECT_EQ(qobject_cast<TFileListBox*>(widget)->mask(), qt(c.mask));
+    }
+    EXPECT_EQ(widget->isVisibleTo(widget->parentWidget()), c.visible);
+    EXPECT_EQ(widget->isEnabled(), c.enabled);
+    EXPECT_EQ(QFontInfo(widget->font()).pixelSize(), c.pixelSize != 0 ? c.pixelSize : design::window().font.pixelSize);
+  }
+  // Nothing more: the client area and the panels hold the design's controls only.
+  std::set<QString> made;
+  std::vector<const QWidget*> containers = {client()};
+  for (const QWidget* panel : client()->findChildren<TPanel*>()) {
+    containers.push_back(panel);
+  }
+  for (const QWidget* container : containers) {
+    for (const QWidget* child : container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      made.insert(child->objectName());
+    }
+  }
+  EXPECT_EQ(made, designed);
+
+  const QMenuBar* bar = control<QMenuBar>("MainMenu1");
+  QStringList menus;
+  for (const QAction* menu : bar->actions()) {
+    menus.append(menu->menu()->objectName() + " " + menu->text());
+    for (const QAction* item : menu->menu()->actions()) {
+      menus.append(item->objectName() + " " + item->text());
+    }
+  }
+  QStringList designedMenus;
+  for (const design::Menu& menu : design::menus()) {
+    designedMenus.append(qt(menu.name) + " " + qt(menu.text.shown()));
+    for (const design::MenuItem& item : menu.items) {
+      designedMenus.append(qt(item.name) + " " + qt(item.text.shown()));
+    }
+  }
+  EXPECT_EQ(menus, designedMenus);
+}
+
+// The tab order is the design's: each parent's controls by their numbers, a parent's
+// own in its place among its siblings, leaving out those that never take the focus.
+TEST_F(TForm1Test, TabOrderIsTheDesigns) {
+  QStringList designed;
+  const std::function<void(std::string_view)> walk = [&](std::string_view parent) {
+    std::vector<const design::Control*> children;
+    for (const design::Control& c : design::controls()) {
+      if (c.parent == parent && c.tabOrder) {
+        children.push_back(&c);
+      }
+    }
+    std::sort(children.begin(), children.end(), [](auto* a, auto* b) { return *a->tabOrder < *b->tabOrder; });
+    for (const design::Control* c : children) {
+      if (c->kind != design::Kind::panel) {
+        designed.append(QString::fromUtf8(c->name.data(), static_cast<qsizetype>(c->name.size())));
+      }
+      walk(c->name);
+    }
+  };
+  walk({});
+  QWidget* first = control(designed.first().toLatin1().constData());
+  QStringList chain;
+  for (QWidget* widget = first;;) {
+    if (widget->focusPolicy() != Qt::NoFocus && !widget->objectName().isEmpty()) {
+      chain.append(widget->objectName());
+    }
+    widget = widget->nextInFocusChain();
+    if (widget == first) {
+      break;
+    }
+  }
+  EXPECT_EQ(chain, designed);
+  open();
+  EXPECT_EQ(QApplication::focusWidget(), first);
 }
 
 TEST_F(TForm1Test, TabGoesThroughTheControlsInTheDesignsOrder) {

@@ -358,6 +358,77 @@ for (const name of browserNames) {
       assert.deepEqual(Object.entries(names).filter(([, named]) => !named), []);
     });
 
+    // The page is built from the window's design, which the desktop window is built
+    // from too (ui/tests form_test checks the window against it): read from the
+    // module, it says where every control stands, and the page's controls are its own.
+    test("every control stands where the window's design says, and the page's controls are the design's", limit, async () => {
+      const fresh = await openPage(browser);
+      try {
+        const built = await fresh.evaluate(async () => {
+          const module = await Promise.resolve(createPixtile());
+          const design = JSON.parse(module.UTF8ToString(module._pixtile_design()));
+          const placed = (control) => document.getElementById(["radioButton", "optionBox"].includes(control.kind) ? control.name + "Box" : control.name);
+          const panel = document.getElementById("Panel3");
+          panel.hidden = false;
+          const controls = design.controls.map((control) => {
+            const element = placed(control);
+            const shown = document.getElementById(control.name);
+            const parent = control.parent === "" ? document.getElementById("Client") : placed(design.controls.find((c) => c.name === control.parent));
+            return {
+              name: control.name,
+              inParent: element.parentElement === parent,
+              place: [element.offsetLeft, element.offsetTop, element.offsetWidth, element.offsetHeight],
+              fontSize: getComputedStyle(element).fontSize,
+              text: control.kind === "radioButton" ? shown.nextElementSibling.textContent
+                : control.kind === "memo" ? shown.value
+                : ["label", "button"].includes(control.kind) ? shown.textContent : "",
+              items: control.kind === "optionBox" ? [...document.getElementById(control.name + "Items").children].map((item) => item.textContent) : [],
+              value: ["optionBox", "editBox"].includes(control.kind) ? shown.value : control.kind === "radioButton" ? shown.checked : null,
+            };
+          });
+          panel.hidden = true;
+          const made = [...document.querySelectorAll("#Client .control")].map((element) => element.id.replace(/Box$/, "")).sort();
+          const focusable = [...document.querySelectorAll("#Client [tabindex='0'], #Client input, #Client select, #Client button")]
+            .filter((element) => !element.disabled).map((element) => element.id);
+          return { design, controls, made, focusable, font: getComputedStyle(document.body).fontFamily };
+        });
+        const { design } = built;
+        assert.deepEqual(built.controls, design.controls.map((control) => ({
+          name: control.name,
+          inParent: true,
+          place: control.place,
+          fontSize: control.pixelSize + "px",
+          text: control.text.en,
+          items: control.kind === "optionBox" ? control.items : [],
+          value: ["optionBox", "editBox"].includes(control.kind) ? control.initial : control.kind === "radioButton" ? control.checked : null,
+        })));
+        assert.deepEqual(built.made, design.controls.map((control) => control.name).sort());
+        const tabbed = design.controls.filter((c) => c.parent === "" && c.tabOrder !== null && c.kind !== "panel");
+        assert.deepEqual(built.focusable, tabbed.sort((a, b) => a.tabOrder - b.tabOrder).map((c) => c.name));
+        assert.ok(built.font.startsWith(JSON.stringify(design.window.font.family)), built.font);
+        // A few of the design's own words, pinned as designed.
+        assert.deepEqual([design.window.clientWidth, design.window.clientHeight], [280, 341]);
+        assert.deepEqual(design.controls.find((c) => c.name === "FileListBox1").mask, "*.bmp");
+        assert.deepEqual(design.pageOptions.map((name) => design.controls.find((c) => c.option === name).initial), ["BLACK", "2", "2", "1", "●"]);
+        assert.deepEqual(fresh.errors, []);
+      } finally {
+        await fresh.close();
+      }
+    });
+
+    // The window's mask and order, through the module: the file list leaves out what
+    // "*.bmp" does not match and orders without regard to case as the desktop folds it
+    // (the long s is an s there, where a browser's toLowerCase keeps it apart).
+    test("opened files are listed by the window's mask, in the window's order", limit, async () => {
+      const folder = newFolder();
+      const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
+      const names = ["t.bmp", "sb.BMP", "\u017Fa.bmp", "notes.txt", "a.bmp.txt", "Σ.bmp", "σ.bmp", "B.bmp", "b.bmp"];
+      for (const name of names) fs.writeFileSync(path.join(folder, name), sample);
+      await chooseFiles(page, names.map((name) => path.join(folder, name)));
+      const listed = await page.$$eval("#FileListBox1 [role=option]", (items) => items.map((item) => item.textContent));
+      assert.deepEqual(listed, ["B.bmp", "b.bmp", "\u017Fa.bmp", "sb.BMP", "t.bmp", "Σ.bmp", "σ.bmp"]);
+    });
+
     test("English where the browser prefers it, the window's Japanese at the switch, and back", limit, async () => {
       const texts = () => page.evaluate(() => ["RadioButton1", "RadioButton2", "Button1", "Label6"].map((id) =>
         (id.startsWith("Radio") ? document.getElementById(id).nextElementSibling : document.getElementById(id)).textContent)

@@ -1,0 +1,350 @@
+// The window's controls and menus, built from its design: each control an element
+// under its name, in its parent, at its place in pixels, in the window's font at its
+// size, with its items and initial value; the menus; and the texts in the page's
+// language. What the controls do is the other modules'.
+//
+//   the design --buildWindow--> #Form1: the menu bar, #Client and every control in it
+//   the language --applyTexts--> every caption, label, item of the menus, the About
+//                                text, the page's own texts and the accessible names
+//
+// An element joins its parent in the order the keyboard takes them: first those that
+// never take the focus, in the design's order (the frame beneath the file lists), then
+// the others by their tab order. A radio button is its input, in a box named
+// NAMEBox that is placed; an option box is its edit field, in NAMEBox with its list
+// NAMEItems.
+import { $, pixtile, shown, webText } from "./state.js";
+
+// What the page gives a control beyond the design: the role it has for assistive
+// technology, and for the About panel the focus, which it holds while it shows.
+const kBeyondTheDesign = { Panel1: { role: "img" }, Panel3: { role: "dialog", tabindex: "-1" } };
+
+export function place(element, [left, top, width, height]) {
+  Object.assign(element.style, { left: left + "px", top: top + "px", width: width + "px", height: height + "px" });
+}
+
+function element(tag, attributes = {}) {
+  const made = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) made.setAttribute(name, value);
+  return made;
+}
+
+// A control's element, and the element placed for it (its box, for those in one).
+function controlElement(control) {
+  const { name } = control;
+  switch (control.kind) {
+    case "bevel":
+      return element("div", { id: name });
+    case "directoryList":
+    case "fileList":
+      return element("div", { id: name, class: "list sunken", role: "listbox", tabindex: "0" });
+    case "driveSelector":
+      return element("select", { id: name });
+    case "radioButton": {
+      // The radio buttons of one parent are one group.
+      const box = element("label", { id: name + "Box", class: "radio" });
+      const input = element("input", { type: "radio", name: control.parent || "Client", id: name });
+      input.defaultChecked = input.checked = control.checked;
+      box.append(input, element("span"));
+      return box;
+    }
+    case "label": {
+      // A label that names a control is its label; one that is clicked is a button.
+      const label = control.focusControl ? element("label", { for: control.focusControl }) : element("span");
+      label.id = name;
+      label.className = "label";
+      if (control.events.length > 0) label.setAttribute("role", "button");
+      return label;
+    }
+    case "optionBox": {
+      const box = element("div", { class: "combo", id: name + "Box" });
+      const input = element("input", { id: name, role: "combobox", "aria-autocomplete": "none",
+        "aria-expanded": "false", "aria-controls": name + "Items", autocomplete: "off", spellcheck: "false" });
+      input.value = control.initial;
+      const items = element("div", { id: name + "Items", class: "items", role: "listbox" });
+      items.hidden = true;
+      box.append(input, element("span", { class: "drop", "aria-hidden": "true" }), items);
+      return box;
+    }
+    case "editBox": {
+      const input = element("input", { id: name, class: "sunken", autocomplete: "off", spellcheck: "false" });
+      input.value = control.initial;
+      return input;
+    }
+    case "button":
+      return element("button", { type: "button", id: name });
+    case "panel":
+      return element("div", { id: name });
+    case "image": {
+      const [, , width, height] = control.place;
+      return element("canvas", { id: name, width: String(width), height: String(height) });
+    }
+    case "memo": {
+      const memo = element("textarea", { id: name, tabindex: "-1" });
+      memo.readOnly = control.readOnly;
+      return memo;
+    }
+    default:
+      throw new Error("no control of kind " + control.kind);
+  }
+}
+
+function buildControl(control) {
+  const made = controlElement(control);
+  made.classList.add("control");
+  place(made, control.place);
+  made.style.fontSize = control.pixelSize + "px";
+  if (control.itemHeight > 0) made.style.setProperty("--item-height", control.itemHeight + "px");
+  if (control.bevelOuter === "raised") made.classList.add("raised");
+  if (control.bevelInner === "lowered") made.classList.add("inner-lowered");
+  if (!control.enabled) (made.querySelector("input") || made).disabled = true;
+  if (!control.visible) made.hidden = true;
+  for (const [name, value] of Object.entries(kBeyondTheDesign[control.name] || {})) made.setAttribute(name, value);
+  return made;
+}
+
+function buildMenus(bar, menus) {
+  menus.forEach((menu, index) => {
+    const holder = element("div", { class: "menu" });
+    const button = element("button", { type: "button", id: menu.name, role: "menuitem", "aria-haspopup": "menu",
+      "aria-expanded": "false", "aria-controls": menu.name + "Items", tabindex: index === 0 ? "0" : "-1" });
+    const items = element("div", { id: menu.name + "Items", class: "items", role: "menu", "aria-labelledby": menu.name });
+    items.hidden = true;
+    for (const item of menu.items) {
+      items.append(element("button", { type: "button", id: item.name, role: "menuitem", tabindex: "-1" }));
+    }
+    holder.append(button, items);
+    bar.append(holder);
+  });
+}
+
+// The window, its font, its menu bar and its controls, from the design.
+export function buildWindow() {
+  const { window, controls, menus } = pixtile.design;
+  const font = [window.font.family, ...window.font.substitutes].map((family) => JSON.stringify(family));
+  Object.assign(document.body.style, { fontFamily: [...font, "sans-serif"].join(", "), fontSize: window.font.pixelSize + "px" });
+  const form = document.querySelector(".window");
+  form.id = window.name;
+  form.style.width = window.clientWidth + "px";
+  const bar = form.querySelector("[role=menubar]");
+  bar.id = window.menu;
+  buildMenus(bar, menus);
+  const client = $("Client");
+  Object.assign(client.style, { width: window.clientWidth + "px", height: window.clientHeight + "px" });
+  const parents = new Map([["", client]]);
+  const keyboardOrder = (a, b) => (a.tabOrder === null) !== (b.tabOrder === null)
+    ? (a.tabOrder === null ? -1 : 1)
+    : (a.tabOrder ?? 0) - (b.tabOrder ?? 0);
+  const byParent = new Map();
+  for (const control of controls) {
+    if (!byParent.has(control.parent)) byParent.set(control.parent, []);
+    byParent.get(control.parent).push(control);
+  }
+  const add = (parentName) => {
+    for (const control of [...(byParent.get(parentName) || [])].sort(keyboardOrder)) {
+      const made = buildControl(control);
+      parents.get(parentName).append(made);
+      parents.set(control.name, made);
+      add(control.name);
+    }
+  };
+  add("");
+}
+
+// "&File" as the menu shows it: the letter after "&" underlined.
+function setMnemonicText(item, caption) {
+  item.textContent = "";
+  const at = caption.indexOf("&");
+  if (at < 0 || at + 1 >= caption.length) {
+    item.textContent = caption.replace("&", "");
+    return;
+  }
+  const underlined = document.createElement("u");
+  underlined.textContent = caption[at + 1];
+  item.append(caption.slice(0, at), underlined, caption.slice(at + 2));
+}
+
+// The labels were measured in the window's own font; a wider stand-in is narrowed
+// until the text fits, as the desktop window does, and the layout stays. All are
+// measured in one layout, then narrowed.
+function fitLabels(labels) {
+  labels.forEach((label) => { label.style.transform = ""; });
+  const sizes = labels.map((label) => [label.scrollWidth, label.clientWidth]);
+  labels.forEach((label, i) => {
+    const [wanted, room] = sizes[i];
+    if (wanted > room && wanted > 0) label.style.transform = "scaleX(" + room / wanted + ")";
+  });
+}
+
+export function applyTexts() {
+  const { window, controls, menus, webTexts } = pixtile.design;
+  document.documentElement.lang = pixtile.english ? "en" : "ja";
+  const caption = shown(window.caption);
+  document.title = caption;
+  $("Caption").textContent = caption;
+  $("ErrorCaption").textContent = shown(window.applicationTitle);
+  for (const menu of menus) {
+    setMnemonicText($(menu.name), shown(menu.text));
+    for (const item of menu.items) setMnemonicText($(item.name), shown(item.text));
+  }
+  for (const control of controls) {
+    const made = $(control.name);
+    const text = shown(control.text);
+    if (control.kind === "radioButton") made.nextElementSibling.textContent = text;
+    else if (control.kind === "memo") made.value = text;
+    else if (control.kind === "label" || control.kind === "button") made.textContent = text;
+    // The accessible names: of the controls that show no text of their own, the page's
+    // words for them; of a label that is clicked, its text; of an option box's list,
+    // its label's.
+    if (webTexts[control.name]) made.setAttribute("aria-label", webText(control.name));
+    if (control.kind === "label" && control.events.length > 0) made.setAttribute("aria-label", text);
+  }
+  for (const control of controls.filter((c) => c.kind === "optionBox")) {
+    $(control.name + "Items").setAttribute("aria-label", $(control.name).labels[0].textContent);
+  }
+  $("ErrorOK").textContent = webText("ErrorOK");
+  $("OpenFilesText").textContent = webText("OpenFiles");
+  $("OpenFolderText").textContent = webText("OpenFolder");
+  $("CopyPage").textContent = webText("CopyPage");
+  $("DropHint").textContent = webText("DropHint");
+  $("LanguageSwitch").textContent = webText("Language");
+  $("LanguageSwitch").setAttribute("aria-label", webText("LanguageName") + ": " + webText("Language"));
+  $("PageView").setAttribute("aria-label", webText("PageView"));
+  $("PageView").title = webText("PageView");
+  fitLabels([...document.querySelectorAll("#Client .label")]);
+}
+
+// Makes an item of a list: role option, its text the name.
+export function optionItem(name, index) {
+  const item = document.createElement("div");
+  item.setAttribute("role", "option");
+  item.setAttribute("aria-selected", "false");
+  item.id = "";
+  item.dataset.index = String(index);
+  item.append(name);
+  return item;
+}
+
+export function setCurrent(list, index, select) {
+  const items = [...list.children];
+  items.forEach((item, i) => {
+    item.classList.toggle("current", i === index);
+    if (select) item.setAttribute("aria-selected", String(i === index));
+  });
+  const current = items[index];
+  if (current) {
+    current.id = list.id + "Current";
+    list.setAttribute("aria-activedescendant", current.id);
+    current.scrollIntoView({ block: "nearest" });
+  }
+  items.forEach((item, i) => { if (i !== index) item.removeAttribute("id"); });
+  list.currentIndex = index;
+}
+
+// The keys of a list: the arrows, Home, End and the pages move to an item, Enter opens
+// the current one where the list opens items.
+export function listKeys(list, moveTo, activate) {
+  list.addEventListener("keydown", (event) => {
+    const count = list.children.length;
+    if (count === 0) return;
+    const at = list.currentIndex === undefined ? -1 : list.currentIndex;
+    const page = Math.max(1, Math.floor(list.clientHeight / (list.children[0].offsetHeight || 12)) - 1);
+    const targets = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: count - 1, PageDown: at + page, PageUp: at - page };
+    if (event.key in targets) {
+      moveTo(Math.min(Math.max(targets[event.key], 0), count - 1));
+    } else if (event.key === "Enter" && activate) {
+      activate(at);
+    } else {
+      return;
+    }
+    event.preventDefault();
+  });
+}
+
+// An option box: an edit field, and a list of the design's items to pick from; changed
+// is told of every new text, picked or typed.
+export function setUpOptionBox(control, changed) {
+  const id = control.name;
+  const input = $(id);
+  const box = $(id + "Box");
+  const list = $(id + "Items");
+  const items = control.items;
+  items.forEach((value, index) => {
+    const item = optionItem(value, index);
+    item.id = id + "Item" + index;
+    list.append(item);
+  });
+  const highlight = (index) => {
+    [...list.children].forEach((item, i) => item.setAttribute("aria-selected", String(i === index)));
+    if (index >= 0) {
+      input.setAttribute("aria-activedescendant", list.children[index].id);
+      list.children[index].scrollIntoView({ block: "nearest" });
+    } else {
+      input.removeAttribute("aria-activedescendant");
+    }
+  };
+  const open = () => {
+    list.hidden = false;
+    input.setAttribute("aria-expanded", "true");
+    highlight(items.indexOf(input.value));
+  };
+  const close = () => {
+    list.hidden = true;
+    input.setAttribute("aria-expanded", "false");
+    input.removeAttribute("aria-activedescendant");
+  };
+  const pick = (value) => {
+    input.value = value;
+    changed();
+  };
+  box.querySelector(".drop").addEventListener("mousedown", (event) => {
+    event.preventDefault();
+    if (list.hidden) open(); else close();
+    input.focus();
+  });
+  list.addEventListener("mousedown", (event) => {
+    event.preventDefault();
+    const item = event.target.closest("[role=option]");
+    if (item) {
+      pick(items[Number(item.dataset.index)]);
+      close();
+    }
+  });
+  input.addEventListener("blur", close);
+  input.addEventListener("input", changed);
+  input.addEventListener("keydown", (event) => {
+    const at = items.indexOf(input.value);
+    if ((event.altKey && (event.key === "ArrowDown" || event.key === "ArrowUp")) || event.key === "F4") {
+      if (list.hidden) open(); else close();
+    } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      // As a combo box does: the next or the previous item, open or closed.
+      const next = event.key === "ArrowDown" ? Math.min(at + 1, items.length - 1) : Math.max(at < 0 ? 0 : at - 1, 0);
+      pick(items[next]);
+      if (!list.hidden) highlight(next);
+    } else if ((event.key === "Enter" || event.key === "Escape") && !list.hidden) {
+      close();
+    } else {
+      return;
+    }
+    event.preventDefault();
+    event.stopPropagation();
+  });
+}
+
+// The page's options as the controls the design gives them hold them, by their names.
+export function optionValues() {
+  return Object.fromEntries(pixtile.design.controls.filter((c) => c.option !== null).map((c) => [c.option, $(c.name).value]));
+}
+
+// The controls that hold a value back at what the design starts them with.
+export function resetValues() {
+  for (const control of pixtile.design.controls) {
+    if (control.kind === "optionBox" || control.kind === "editBox") $(control.name).value = control.initial;
+    if (control.kind === "radioButton") $(control.name).checked = control.checked;
+  }
+}
+
+// The first control the keyboard takes, which has the focus when the window opens.
+export function firstControl() {
+  const tabbed = pixtile.design.controls.filter((c) => c.parent === "" && c.tabOrder !== null);
+  return $(tabbed.sort((a, b) => a.tabOrder - b.tabOrder)[0].name);
+}

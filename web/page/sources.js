@@ -1,0 +1,112 @@
+// What the user opened, as sources: trees of folders and files, each one drive of the
+// drive selector.
+//
+//   #OpenFiles (files, chosen at once), #OpenFolder (a folder), a drop (files or a
+//   folder, anywhere on the page) --> a source --> DriveComboBox1 shows it
+//
+// Nothing the user opens leaves the page: the files are read in the page.
+import { $, sources } from "./state.js";
+import { DriveComboBox1Change, fileItems, listDrives, selectFile } from "./selection.js";
+
+function newFolder(name, parent) {
+  return { name, parent, folders: new Map(), files: new Map() };
+}
+
+// Hidden names are left out, as the desktop's lists leave them out.
+function addFile(root, parts, file) {
+  if (parts.some((part) => part.startsWith("."))) return;
+  let folder = root;
+  for (const part of parts.slice(0, -1)) {
+    if (!folder.folders.has(part)) folder.folders.set(part, newFolder(part, folder));
+    folder = folder.folders.get(part);
+  }
+  folder.files.set(parts[parts.length - 1], file);
+}
+
+function addSource(name, root, selectFirst) {
+  const source = { name, root };
+  sources.push(source);
+  listDrives();
+  $("DriveComboBox1").value = String(sources.length - 1);
+  DriveComboBox1Change();
+  if (selectFirst && fileItems().length > 0) {
+    selectFile(0);
+  }
+}
+
+function sourceOfFiles(files, folderPicked) {
+  if (files.length === 0) return;
+  if (folderPicked) {
+    // Every path starts with the chosen folder's name, which names the source.
+    const rootName = (files[0].webkitRelativePath || files[0].name).split("/")[0];
+    const root = newFolder(rootName, null);
+    for (const file of files) {
+      const parts = (file.webkitRelativePath || file.name).split("/").slice(1);
+      if (parts.length > 0) addFile(root, parts, file);
+    }
+    addSource(rootName, root, false);
+  } else {
+    const root = newFolder("", null);
+    for (const file of files) addFile(root, [file.name], file);
+    addSource(null, root, true);
+  }
+}
+
+// A drop: its folders are read whole, a batch of entries at a time.
+async function filesOfEntry(entry, parts, into) {
+  if (entry.isFile) {
+    const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+    into.push({ parts: [...parts, entry.name], file });
+  } else if (entry.isDirectory) {
+    const reader = entry.createReader();
+    for (;;) {
+      const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+      if (batch.length === 0) break;
+      for (const child of batch) await filesOfEntry(child, [...parts, entry.name], into);
+    }
+  }
+}
+
+async function sourceOfDrop(transfer) {
+  const entries = [...transfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter(Boolean);
+  const found = [];
+  if (entries.length > 0) {
+    for (const entry of entries) await filesOfEntry(entry, [], found);
+  } else {
+    for (const file of transfer.files) found.push({ parts: [file.name], file });
+  }
+  if (found.length === 0) return;
+  const oneFolder = entries.length === 1 && entries[0].isDirectory;
+  const root = newFolder(oneFolder ? entries[0].name : "", null);
+  for (const { parts, file } of found) addFile(root, oneFolder ? parts.slice(1) : parts, file);
+  addSource(oneFolder ? entries[0].name : null, root, !oneFolder);
+}
+
+// The pickers emptied and every source gone, as the window opens anew.
+export function forgetSources() {
+  sources.length = 0;
+  $("OpenFiles").value = "";
+  $("OpenFolder").value = "";
+}
+
+export function setUpSources() {
+  // Marks for the benchmarks (web/bench): a choice, its preview drawn, the page ready.
+  $("OpenFiles").addEventListener("change", (event) => {
+    performance.mark("pixtile-chosen");
+    sourceOfFiles([...event.target.files], false);
+  });
+  $("OpenFolder").addEventListener("change", (event) => sourceOfFiles([...event.target.files], true));
+  // Files or a folder dropped anywhere on the page make a source.
+  document.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    document.body.classList.add("dropping");
+  });
+  document.addEventListener("dragleave", (event) => {
+    if (!event.relatedTarget) document.body.classList.remove("dropping");
+  });
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    document.body.classList.remove("dropping");
+    sourceOfDrop(event.dataTransfer);
+  });
+}

@@ -4,6 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,14 +24,32 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 class PageBytes {
 public:
-  explicit PageBytes(ByteSink& sink) : sink_(sink) { bytes_.reserve(kBufferSize); }
+  explicit PageBytes(ByteSink& sink) : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
   void add(std::string_view text) {
-    bytes_.append(text);
-    if (bytes_.size() >= kBufferSize) {
-      sink_.write(bytes_);
-      bytes_.clear();
+    while (text.size() > kBufferSize - used_) {
+      const std::size_t part = kBufferSize - used_;
+      std::memcpy(buffer_.get() + used_, text.data(), part);
+      used_ = kBufferSize;
+      flush();
+      text.remove_prefix(part);
     }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  // A cell: its text with the colour code RRGGBB, as colourCode writes it
+  // (sampling_grid.h), at codeAt in place of six placeholders. A page has up to 6,400
+  // cells, each one copy and six digits straight into the buffer.
+  void addCell(std::string_view cell, std::size_t codeAt, Colour colour) {
+    if (cell.size() > kBufferSize - used_) {
+      addCellAfterFlush(cell, codeAt, colour);
+      return;
+    }
+    char* out = buffer_.get() + used_;
+    std::memcpy(out, cell.data(), cell.size());
+    writeCode(colour, out + codeAt);
+    used_ += cell.size();
   }
 
   void addNumber(std::int32_t number) {
@@ -38,13 +59,37 @@ public:
   }
 
   void finish() {
-    sink_.write(bytes_);
+    flush();
     sink_.finish();
   }
 
 private:
+  static void writeCode(Colour colour, char* out) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    const std::array<std::uint8_t, 3> parts = {colour.red(), colour.green(), colour.blue()};
+    for (const std::uint8_t part : parts) {
+      *out++ = kDigits[part >> 4];
+      *out++ = kDigits[part & 0xF];
+    }
+  }
+
+  void addCellAfterFlush(std::string_view cell, std::size_t codeAt, Colour colour) {
+    flush();
+    std::string code(6, '0');
+    writeCode(colour, code.data());
+    add(cell.substr(0, codeAt));
+    add(code);
+    add(cell.substr(codeAt + code.size()));
+  }
+
+  void flush() {
+    sink_.write(std::string_view(buffer_.get(), used_));
+    used_ = 0;
+  }
+
   ByteSink& sink_;
-  std::string bytes_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 // The option texts a page carries, in Shift_JIS, encoded in the order writePage
@@ -139,16 +184,25 @@ RowForm compactRows(PageKind kind, const Texts& texts) {
           .rowEnd = "\r\n"};
 }
 
+// A cell's text with six placeholders where its colour code goes.
+std::string cellText(std::string_view start, std::string_view end) {
+  return std::string(start) + "000000" + std::string(end);
+}
+
 void writeRows(const RowForm& form, const Samples& samples, PageBytes& page) {
+  std::array<std::array<std::string, 2>, 2> cells;
+  for (std::size_t firstRow = 0; firstRow < 2; ++firstRow) {
+    for (std::size_t firstColumn = 0; firstColumn < 2; ++firstColumn) {
+      cells[firstRow][firstColumn] = cellText(form.cellStart[firstRow][firstColumn], form.cellEnd);
+    }
+  }
   for (std::int32_t row = 0; row < samples.grid().rows; ++row) {
     page.add(form.rowStart);
-    const auto& starts = form.cellStart[row == 0 ? 1 : 0];
-    bool firstColumn = true;
+    const std::size_t firstRow = row == 0 ? 1 : 0;
+    std::size_t firstColumn = 1;
     for (const Colour colour : samples.row(row)) {
-      page.add(starts[firstColumn ? 1 : 0]);
-      page.add(colourCode(colour));
-      page.add(form.cellEnd);
-      firstColumn = false;
+      page.addCell(cells[firstRow][firstColumn], form.cellStart[firstRow][firstColumn].size(), colour);
+      firstColumn = 0;
     }
     page.add(form.rowEnd);
   }
@@ -170,50 +224,46 @@ std::size_t rowsBytes(const RowForm& form, const Grid& grid) {
 
 // A rectangle of cells of one colour, written as one cell at its top-left corner.
 struct Span {
-  std::int32_t columns = 0;  // 0: inside a rectangle begun above or to the left
-  std::int32_t rows = 0;
+  std::uint16_t columns = 0;  // 0: inside a rectangle begun above or to the left
+  std::uint16_t rows = 0;
 };
 
-// Rectangles of one colour that cover the grid, grid order: from each cell no earlier
-// rectangle covers, as far right as the colour goes, then as far down as that whole
-// run of cells does.
+// Rectangles of one colour that cover the grid, in grid order: from each cell no
+// earlier rectangle covers, as far right as the colour goes, then as far down as that
+// whole run of cells does. A cell below the run cannot be covered yet: a rectangle
+// begun above would cover the run's cell too, and none has begun below.
 std::vector<Span> spansOf(const Samples& samples) {
   const Grid& grid = samples.grid();
   const auto columns = static_cast<std::size_t>(grid.columns);
   std::vector<Span> spans(columns * static_cast<std::size_t>(grid.rows));
-  std::vector<bool> covered(spans.size());
-  const auto at = [&](std::int32_t row, std::int32_t column) {
-    return static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
-  };
+  // For each column, the first row below the rectangles that cover it so far.
+  std::vector<std::int32_t> coveredUntil(columns, 0);
+  std::vector<std::span<const Colour>> rows;
   for (std::int32_t row = 0; row < grid.rows; ++row) {
-    const auto colours = samples.row(row);
-    for (std::int32_t column = 0; column < grid.columns; ++column) {
-      if (covered[at(row, column)]) {
+    rows.push_back(samples.row(row));
+  }
+  for (std::int32_t row = 0; row < grid.rows; ++row) {
+    const auto colours = rows[static_cast<std::size_t>(row)];
+    for (std::size_t column = 0; column < columns; ++column) {
+      if (coveredUntil[column] > row) {
         continue;
       }
-      const Colour colour = colours[static_cast<std::size_t>(column)];
-      std::int32_t width = 1;
-      while (column + width < grid.columns && !covered[at(row, column + width)] &&
-             colours[static_cast<std::size_t>(column + width)] == colour) {
+      const Colour colour = colours[column];
+      std::size_t width = 1;
+      while (column + width < columns && coveredUntil[column + width] <= row && colours[column + width] == colour) {
         ++width;
       }
       std::int32_t height = 1;
-      for (; row + height < grid.rows; ++height) {
-        const auto below = samples.row(row + height);
-        bool same = true;
-        for (std::int32_t x = column; same && x < column + width; ++x) {
-          same = !covered[at(row + height, x)] && below[static_cast<std::size_t>(x)] == colour;
-        }
-        if (!same) {
+      while (row + height < grid.rows) {
+        const auto below = rows[static_cast<std::size_t>(row + height)].subspan(column, width);
+        if (!std::all_of(below.begin(), below.end(), [&](Colour other) { return other == colour; })) {
           break;
         }
+        ++height;
       }
-      for (std::int32_t y = row; y < row + height; ++y) {
-        for (std::int32_t x = column; x < column + width; ++x) {
-          covered[at(y, x)] = true;
-        }
-      }
-      spans[at(row, column)] = {.columns = width, .rows = height};
+      std::fill_n(coveredUntil.begin() + static_cast<std::ptrdiff_t>(column), width, row + height);
+      spans[static_cast<std::size_t>(row) * columns + column] = {.columns = static_cast<std::uint16_t>(width),
+                                                                 .rows = static_cast<std::uint16_t>(height)};
     }
   }
   return spans;
@@ -225,6 +275,7 @@ constexpr std::string_view kSpanCell = "<TD";
 constexpr std::string_view kColspan = " COLSPAN=";
 constexpr std::string_view kRowspan = " ROWSPAN=";
 constexpr std::string_view kSpanColour = " BGCOLOR=";
+constexpr std::string_view kSingleCell = "<TD BGCOLOR=000000>";
 
 // The bytes of the span form's COL line and rows, without writing them.
 std::size_t spanBytes(const std::vector<Span>& spans, const Grid& grid, std::string_view size) {
@@ -263,18 +314,22 @@ void writeSpans(const std::vector<Span>& spans, const Samples& samples, std::str
       if (span.columns == 0) {
         continue;
       }
-      page.add(kSpanCell);
+      const Colour colour = colours[static_cast<std::size_t>(column)];
+      if (span.columns == 1 && span.rows == 1) {
+        page.addCell(kSingleCell, kSingleCell.size() - 7, colour);
+        continue;
+      }
+      std::string cell(kSpanCell);
       if (span.columns > 1) {
-        page.add(kColspan);
-        page.addNumber(span.columns);
+        cell.append(kColspan).append(std::to_string(span.columns));
       }
       if (span.rows > 1) {
-        page.add(kRowspan);
-        page.addNumber(span.rows);
+        cell.append(kRowspan).append(std::to_string(span.rows));
       }
-      page.add(kSpanColour);
-      page.add(colourCode(colours[static_cast<std::size_t>(column)]));
-      page.add(">");
+      cell.append(kSpanColour);
+      const std::size_t codeAt = cell.size();
+      cell.append("000000>");
+      page.addCell(cell, codeAt, colour);
     }
     page.add("\r\n");
   }

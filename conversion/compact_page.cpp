@@ -24,7 +24,8 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 class PageBytes {
 public:
-  explicit PageBytes(ByteSink& sink) : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+  // The buffer is left as it comes: every byte is written before it is read.
+  explicit PageBytes(ByteSink& sink) : sink_(sink), buffer_(new char[kBufferSize]) {}
 
   void add(std::string_view text) {
     while (text.size() > kBufferSize - used_) {

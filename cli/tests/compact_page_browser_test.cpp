@@ -123,6 +123,15 @@ QSize frameFor(PageKind kind, const conversion::Grid& grid, const PageOptions& o
   return {grid.columns * characterWidth + 48, grid.rows * em * 5 / 4 + 72};
 }
 
+// The compact page at from with its first colour code's last digit changed, at to.
+void writeOffByOne(PageKind kind, const std::string& from, const std::string& to) {
+  std::string bytes = testing::readFile(from);
+  const std::size_t code = bytes.find(kind == PageKind::table ? "<TD" : "<FONT COLOR=");
+  const std::size_t digit = bytes.find('>', bytes.find("COLOR=", code)) - 1;
+  bytes[digit] = bytes[digit] == '0' ? '1' : '0';
+  testing::writeFile(to, bytes);
+}
+
 // Every measured picture at every option set, and one pair whose compact page has the
 // first colour code off by one.
 std::vector<Pair> pairsOf(PageKind kind, const std::vector<OptionSet>& sets, const testing::TempDir& dir) {
@@ -148,11 +157,7 @@ std::vector<Pair> pairsOf(PageKind kind, const std::vector<OptionSet>& sets, con
   offByOne.name = "the check of the check: " + offByOne.name + " with its first colour off by one";
   offByOne.compact = dir.file("off-by-one.htm");
   offByOne.differs = true;
-  std::string bytes = testing::readFile(pairs.front().compact);
-  const std::size_t code = bytes.find(kind == PageKind::table ? "<TD" : "<FONT COLOR=");
-  const std::size_t digit = bytes.find('>', bytes.find("COLOR=", code)) - 1;
-  bytes[digit] = bytes[digit] == '0' ? '1' : '0';
-  testing::writeFile(offByOne.compact, bytes);
+  writeOffByOne(kind, pairs.front().compact, offByOne.compact);
   pairs.push_back(offByOne);
   return pairs;
 }
@@ -340,10 +345,17 @@ TEST(CompactPageDocumentTest, LibreOfficeLaysOutTodaysPixels) {
     files.push_back(
         compactPage(document.kind, samples, document.options, dir.file(std::to_string(i) + "-compact.htm")));
   }
+  // The check of the check: the first document with one colour off by one.
+  files.push_back(dir.file("off-by-one.htm"));
+  writeOffByOne(documents.front().kind, files[1], files.back());
   const auto rendered = documentPages(files);
   if (!rendered) {
     GTEST_SKIP() << "LibreOffice cannot convert: " << officeUnavailableReason();
   }
+  const std::vector<QImage>& offByOne = rendered->back();
+  ASSERT_EQ(offByOne.size(), (*rendered)[0].size());
+  EXPECT_GT(differenceOf((*rendered)[0].front(), {0, 0}, offByOne.front(), {0, 0}, offByOne.front().size()).pixels, 0)
+      << "the colour off by one does not show";
   for (std::size_t i = 0; i < documents.size(); ++i) {
     const std::vector<QImage>& today = (*rendered)[2 * i];
     const std::vector<QImage>& compact = (*rendered)[2 * i + 1];

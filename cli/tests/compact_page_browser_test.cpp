@@ -114,12 +114,10 @@ QSize frameFor(PageKind kind, const conversion::Grid& grid, const PageOptions& o
   static const std::vector<int> fontPixels = {10, 13, 16, 18, 24, 32, 48};
   const int size = pixelsOf(options.fontSize, 3);
   const int em = fontPixels[static_cast<std::size_t>(std::clamp(size, 1, 7) - 1)];
-  // A character of the Japanese fonts is an em wide, an ASCII one less.
-  int characterWidth = 0;
-  for (const char c : options.character) {
-    const auto byte = static_cast<unsigned char>(c);
-    characterWidth += byte < 0x80 ? em * 3 / 4 : (byte & 0xC0) == 0xC0 ? em : 0;
-  }
+  // No character is wider than an em: the Japanese fonts' are one em, ASCII's less.
+  const int characterWidth =
+      em * static_cast<int>(std::count_if(options.character.begin(), options.character.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
   return {grid.columns * characterWidth + 48, grid.rows * em * 5 / 4 + 72};
 }
 
@@ -250,8 +248,9 @@ std::pair<int, int> drawnAndCut(const QImage& shot, QPoint at, QSize size) {
   int drawn = 0;
   int cut = 0;
   for (int y = 0; y < size.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(at.y() + y)) + at.x();
     for (int x = 0; x < size.width(); ++x) {
-      if ((shot.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != background) {
+      if ((line[x] & 0xFFFFFF) != background) {
         ++drawn;
         cut += x == size.width() - 1 || y == size.height() - 1 ? 1 : 0;
       }

@@ -26,13 +26,24 @@ std::vector<std::string> screenshotCommand(Browser browser, const std::string& u
                                            const testing::TempDir& folder, const std::string& shot) {
   const std::string size = std::to_string(width) + "," + std::to_string(height);
   if (browser == Browser::chromium) {
-    std::vector<std::string> command = {
-        kChromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync", "--user-data-dir=" + folder.file("profile"),
-        "--force-device-scale-factor=1", "--force-color-profile=srgb", "--hide-scrollbars",
-        // Every frame drawn in full before the screenshot
-        // is taken, the frames of a page's iframes too.
-        "--run-all-compositor-stages-before-draw", "--window-size=" + size, "--screenshot=" + shot, url};
+    // --run-all-compositor-stages-before-draw: every frame is drawn in full before the
+    // screenshot is taken, the frames of a page's iframes too.
+    std::vector<std::string> command = {kChromium,
+                                        "--headless",
+                                        "--disable-gpu",
+                                        "--disable-quic",
+                                        "--no-first-run",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--user-data-dir=" + folder.file("profile"),
+                                        "--force-device-scale-factor=1",
+                                        "--force-color-profile=srgb",
+                                        "--hide-scrollbars",
+                                        "--run-all-compositor-stages-before-draw",
+                                        "--window-size=" + size,
+                                        "--screenshot=" + shot,
+                                        url};
     // Chromium's sandbox cannot run as root, and only there is it left out.
     if (geteuid() == 0) {
       command.insert(command.begin() + 2, "--no-sandbox");

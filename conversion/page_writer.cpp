@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "conversion/compact_page.h"
+#include "conversion/page_texts.h"
 #include "conversion/text_output.h"
-#include "core/code_page.h"
 
 namespace pixtile::conversion {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 // the texts around the code are made once a page.
 struct Layout {
   std::string_view title;
-  std::string bgColor;
   std::string head;  // the line that opens the picture
   std::string_view rowStart;
   std::string cellStart;
@@ -22,40 +22,36 @@ struct Layout {
   std::string_view tail;  // the lines that close the picture and the page
 };
 
-using Option = design::PageOption;
-
-// An option as the user knows it, for the message that refuses its text: the window's
-// label beside its control.
-std::string_view knownAs(Option option) { return design::labelOf(option).shown(); }
-
-// Each page's texts, its option texts encoded once; an option text that Shift_JIS
-// cannot hold is refused here, before the page's file is made.
-Layout tableLayout(const PageOptions& options) {
-  const std::string cellSize = toShiftJis(options.cellSize, knownAs(Option::cellSize));
-  return {.title = "BMP*TABLE*HTML",
-          .bgColor = toShiftJis(options.bgColor, knownAs(Option::bgColor)),
-          .head = "<TABLE CELLSPACING=" + toShiftJis(options.cellSpacing, knownAs(Option::cellSpacing)) +
-                  " CELLPADDING=0 BORDER=0>",
-          .rowStart = "<TR>\r\n",
-          .cellStart = "<TD WIDTH=" + cellSize + " HEIGHT=" + cellSize + " BGCOLOR=\"#",
-          .cellEnd = "\"></TD>\r\n",
-          .rowEnd = "</TR>\r\n",
-          .tail = "</TABLE>\r\n</CENTER></BODY></HTML>\r\n"};
-}
-
-Layout textLayout(const PageOptions& options) {
+Layout layoutOf(PageKind kind, const PageTexts& texts) {
+  if (kind == PageKind::table) {
+    return {.title = "BMP*TABLE*HTML",
+            .head = "<TABLE CELLSPACING=" + texts.opening + " CELLPADDING=0 BORDER=0>",
+            .rowStart = "<TR>\r\n",
+            .cellStart = "<TD WIDTH=" + texts.cell + " HEIGHT=" + texts.cell + " BGCOLOR=\"#",
+            .cellEnd = "\"></TD>\r\n",
+            .rowEnd = "</TR>\r\n",
+            .tail = "</TABLE>\r\n</CENTER></BODY></HTML>\r\n"};
+  }
   return {.title = "BMP*TEXT*HTML",
-          .bgColor = toShiftJis(options.bgColor, knownAs(Option::bgColor)),
-          .head = "<FONT SIZE=" + toShiftJis(options.fontSize, knownAs(Option::fontSize)) + ">",
+          .head = "<FONT SIZE=" + texts.opening + ">",
           .rowStart = "",
           .cellStart = "<FONT COLOR=\"#",
-          .cellEnd = "\">" + toShiftJis(options.character, knownAs(Option::character)) + "</FONT>",
+          .cellEnd = "\">" + texts.cell + "</FONT>",
           .rowEnd = "<BR>\r\n",
           .tail = "</FONT></CENTER></BODY></HTML>\r\n"};
 }
 
-Layout layoutOf(PageKind kind, const PageOptions& options) {
-  return kind == PageKind::table ? tableLayout(options) : textLayout(options);
+// The rows of the standard page: one row of cells follows another, each cell carrying
+// its sample's colour code.
+void writeRows(const Layout& layout, const Samples& samples, TextOutput& page) {
+  const std::string cell = layout.cellStart + "000000" + layout.cellEnd;
+  for (std::int32_t row = 0; row < samples.grid().rows; ++row) {
+    page.write(layout.rowStart);
+    for (const Colour colour : samples.row(row)) {
+      page.writeCell(cell, layout.cellStart.size(), colour);
+    }
+    page.write(layout.rowEnd);
+  }
 }
 
 }  // namespace
@@ -75,10 +71,11 @@ const std::string& PageOptions::operator[](Option option) const {
 
 std::string pagePathFor(std::string_view sourcePath) { return std::string(sourcePath) + ".htm"; }
 
-// The frame both pages share: one row of cells follows another, each cell carrying
-// its sample's colour code.
-void writePage(PageKind kind, const Samples& samples, const PageOptions& options, ByteSink& sink) {
-  const Layout layout = layoutOf(kind, options);
+// The frame both forms share: the same first lines and the same last ones, the rows
+// of cells between them.
+void writePage(PageKind kind, const Samples& samples, const PageOptions& options, ByteSink& sink, PageForm form) {
+  const PageTexts texts = pageTextsOf(kind, options);
+  const Layout layout = layoutOf(kind, texts);
   sink.begin();
   TextOutput page(sink);
   // The page names its character set: a browser opening it from disk has nothing else
@@ -87,22 +84,18 @@ void writePage(PageKind kind, const Samples& samples, const PageOptions& options
   page.write(layout.title);
   page.writeLine("</TITLE></HEAD>");
   page.write("<BODY TEXT=black BGCOLOR=");
-  page.write(layout.bgColor);
+  page.write(texts.bgColor);
   page.writeLine("><P><CENTER>");
   page.writeLine(layout.head);
-  for (std::int32_t row = 0; row < samples.grid().rows; ++row) {
-    page.write(layout.rowStart);
-    for (const Colour colour : samples.row(row)) {
-      page.write(layout.cellStart);
-      page.write(colourCode(colour));
-      page.write(layout.cellEnd);
-    }
-    page.write(layout.rowEnd);
+  if (form == PageForm::compact && compactRowsHold(kind, options)) {
+    writeCompactRows(kind, samples, texts, page);
+  } else {
+    writeRows(layout, samples, page);
   }
   page.write(layout.tail);
   page.finish();
 }
 
-void checkPageOptions(PageKind kind, const PageOptions& options) { layoutOf(kind, options); }
+void checkPageOptions(PageKind kind, const PageOptions& options) { pageTextsOf(kind, options); }
 
 }  // namespace pixtile::conversion

@@ -1,13 +1,16 @@
 // The page writer: the table page, whose cells carry the samples' colours as
 // backgrounds, or the text page, one coloured character per sample.
 //
-//   (page kind, Samples, PageOptions) --writePage--> the page's bytes into a ByteSink
-//     (core/byte_sink.h): a file replaced whole or a stream (system/page_sink.h), or
-//     memory (the web page's)
+//   (page kind, Samples, PageOptions, page form) --writePage--> the page's bytes into a
+//     ByteSink (core/byte_sink.h): a file replaced whole or a stream
+//     (system/page_sink.h), or memory (the web page's)
 //
-// One frame writes both kinds: the samples row by row in grid order (samples.h),
-// streamed through a buffer (text_output.h), in Shift_JIS with CR LF line ends. Line 1
-// of each page declares Shift_JIS, so that a browser reads it right from disk too.
+// One frame writes both kinds and both forms: the option texts encoded once
+// (page_texts.h), the samples row by row in grid order (samples.h), streamed through a
+// buffer (text_output.h), in Shift_JIS with CR LF line ends. Line 1 of each page
+// declares Shift_JIS, so that a browser reads it right from disk too. The standard form
+// is the page as the tool has always written it; the compact form writes the same
+// picture in far fewer bytes (compact_page.h says how, and where it shows the same).
 #pragma once
 
 #include <string>
@@ -20,6 +23,8 @@
 namespace pixtile::conversion {
 
 enum class PageKind { table, text };
+
+enum class PageForm { standard, compact };
 
 // The five option texts, UTF-8 as the user typed them. They go into the page exactly
 // as they stand, only re-encoded; each starts as its control in the window's design
@@ -42,11 +47,12 @@ struct PageOptions {
 // (SAMPLE.BMP.htm).
 std::string pagePathFor(std::string_view sourcePath);
 
-// Writes the page of that kind into sink. The option texts are encoded first, so that
+// Writes the page of that kind and form into sink. The option texts are encoded first, so that
 // one Shift_JIS cannot hold is refused (an Error) before sink.begin(), before any file
 // is made; then the bytes in order, and sink.finish() after the last. A failure of the
 // sink ends the page there with the sink's own error.
-void writePage(PageKind kind, const Samples& samples, const PageOptions& options, ByteSink& sink);
+void writePage(PageKind kind, const Samples& samples, const PageOptions& options, ByteSink& sink,
+               PageForm form = PageForm::standard);
 
 // Throws the Error the page's writer would throw for an option text it cannot write,
 // so that the options can be refused before any picture is read.

@@ -16,6 +16,15 @@ void TextOutput::writeThroughFullBuffer(std::string_view bytes) {
   }
 }
 
+// A cell longer than the buffer (an option text of 64 KiB), in its three parts.
+void TextOutput::writeCellThroughBuffer(std::string_view cell, std::size_t codeAt, Colour colour) {
+  std::array<char, 6> code{};
+  writeCode(colour, code.data());
+  write(cell.substr(0, codeAt));
+  write(std::string_view(code.data(), code.size()));
+  write(cell.substr(codeAt + code.size()));
+}
+
 void TextOutput::flush() {
   sink_.write(std::string_view(buffer_.data(), used_));
   used_ = 0;

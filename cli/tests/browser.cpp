@@ -26,6 +26,8 @@ std::vector<std::string> screenshotCommand(Browser browser, const std::string& u
                                            const testing::TempDir& folder, const std::string& shot) {
   const std::string size = std::to_string(width) + "," + std::to_string(height);
   if (browser == Browser::chromium) {
+    // --run-all-compositor-stages-before-draw: every frame is drawn in full before the
+    // screenshot is taken, the frames of a page's iframes too.
     std::vector<std::string> command = {kChromium,
                                         "--headless",
                                         "--disable-gpu",
@@ -38,6 +40,7 @@ std::vector<std::string> screenshotCommand(Browser browser, const std::string& u
                                         "--force-device-scale-factor=1",
                                         "--force-color-profile=srgb",
                                         "--hide-scrollbars",
+                                        "--run-all-compositor-stages-before-draw",
                                         "--window-size=" + size,
                                         "--screenshot=" + shot,
                                         url};

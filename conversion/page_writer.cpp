@@ -1,11 +1,13 @@
 #include "conversion/page_writer.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "conversion/compact_page.h"
 #include "conversion/page_texts.h"
 #include "conversion/text_output.h"
+#include "core/css_colours.h"
 
 namespace pixtile::conversion {
 namespace {
@@ -76,6 +78,10 @@ std::string pagePathFor(std::string_view sourcePath) { return std::string(source
 void writePage(PageKind kind, const Samples& samples, const PageOptions& options, ByteSink& sink, PageForm form) {
   const PageTexts texts = pageTextsOf(kind, options);
   const Layout layout = layoutOf(kind, texts);
+  // Each cell as it shows over the page's background; an opaque picture's as it is.
+  std::optional<Samples> composited;
+  const Samples& shown =
+      samples.opaque() ? samples : composited.emplace(samples.over(backgroundColour(options.bgColor)));
   sink.begin();
   TextOutput page(sink);
   // The page names its character set: a browser opening it from disk has nothing else
@@ -88,9 +94,9 @@ void writePage(PageKind kind, const Samples& samples, const PageOptions& options
   page.writeLine("><P><CENTER>");
   page.writeLine(layout.head);
   if (form == PageForm::compact && compactRowsHold(kind, options)) {
-    writeCompactRows(kind, samples, texts, page);
+    writeCompactRows(kind, shown, texts, page);
   } else {
-    writeRows(layout, samples, page);
+    writeRows(layout, shown, page);
   }
   page.write(layout.tail);
   page.finish();

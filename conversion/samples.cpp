@@ -1,6 +1,11 @@
 #include "conversion/samples.h"
 
-#include "bmp/bmp_reader.h"
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "core/alpha.h"
+#include "readers/picture_reader.h"
 
 namespace pixtile::conversion {
 namespace {
@@ -30,10 +35,14 @@ Samples::Samples(std::int32_t width, std::int32_t height)
     : width_(width), height_(height), grid_(gridFor(width, height)) {}
 
 Samples Samples::fromFile(ByteSource& file) {
-  BmpReader reader(file);
-  Samples samples(reader.width(), reader.height());
+  const std::unique_ptr<PictureReader> reader = openPicture(file);
+  Samples samples(reader->width(), reader->height());
   const SamplePoints points = samplePoints(samples.grid_, samples.width_, samples.height_);
-  samples.colours_ = reader.readSamples(points.ys, points.xs);
+  SampledPixels pixels = reader->readSamples(points.ys, points.xs);
+  samples.colours_ = std::move(pixels.colours);
+  if (std::any_of(pixels.alphas.begin(), pixels.alphas.end(), [](std::uint8_t alpha) { return alpha != 255; })) {
+    samples.alphas_ = std::move(pixels.alphas);
+  }
   return samples;
 }
 
@@ -52,6 +61,15 @@ Samples Samples::fromBitmap(const TBitmap& picture) {
 std::span<const Colour> Samples::row(std::int32_t index) const {
   const auto columns = static_cast<std::size_t>(grid_.columns);
   return std::span<const Colour>(colours_).subspan(static_cast<std::size_t>(index) * columns, columns);
+}
+
+Samples Samples::over(Colour background) const {
+  Samples shown(width_, height_);
+  shown.colours_ = colours_;
+  for (std::size_t i = 0; i < alphas_.size(); ++i) {
+    shown.colours_[i] = overBackground(colours_[i], alphas_[i], background);
+  }
+  return shown;
 }
 
 TBitmap Samples::bitmap() const {

@@ -7,6 +7,7 @@
 //     the README's table page (docs/sample.bmp's) from disk until it has loaded
 //     (goal: at most 1.5 x).
 // Medians of several runs, the two taken in turn.
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
@@ -16,31 +17,10 @@ const runs = Number(process.env.PIXTILE_BENCH_RUNS || 7);
 const here = path.dirname(new URL(import.meta.url).pathname);
 const top = path.resolve(here, "..", "..");
 
-// A 4000 x 3000 picture, 24 bits, rows bottom-up, in colour bands.
+// The benchmarks' 4000 x 3000 24-bit picture, made by bench_pictures (bench/).
 function largePicture(folder) {
-  const width = 4000;
-  const height = 3000;
-  const rowBytes = width * 3;
-  const header = Buffer.alloc(54);
-  header.write("BM", 0, "latin1");
-  header.writeUInt32LE(54 + rowBytes * height, 2);
-  header.writeUInt32LE(54, 10);
-  header.writeUInt32LE(40, 14);
-  header.writeInt32LE(width, 18);
-  header.writeInt32LE(height, 22);
-  header.writeUInt16LE(1, 26);
-  header.writeUInt16LE(24, 28);
-  const pixels = Buffer.alloc(rowBytes * height);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const at = y * rowBytes + x * 3;
-      pixels[at] = x & 0xff;
-      pixels[at + 1] = y & 0xff;
-      pixels[at + 2] = (x + y) >> 5 & 0xff;
-    }
-  }
   const file = path.join(folder, "large.bmp");
-  fs.writeFileSync(file, Buffer.concat([header, pixels]));
+  execFileSync(path.join(top, "build", "bench", "bench_pictures"), ["rgb24", file]);
   return file;
 }
 

@@ -29,6 +29,7 @@ struct CommandLine {
   conversion::PageOptions options;
   std::vector<std::string> files;
   std::optional<std::string> output;  // -o FILE
+  bool verbose = false;               // -v: each page written is named
   bool help = false;
   bool version = false;
 };

@@ -19,16 +19,17 @@ bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 // message, "." and all, then the explanation; in English, as GNU tools say it, the
 // explanation where there is one (it says more than the message), else the message,
 // each back in the catalogue's form: no final full stop, and the first letter small
-// again unless it starts a word in capitals ("I/O") or the path the text names.
+// again unless it starts a word in capitals ("I/O") or the path the text starts with.
 //
-// The file's name in the message is quoted as the GNU tools quote names
-// (core/quoted_name.h).
+// Every name in them is quoted as the GNU tools quote names (core/quoted_name.h); what
+// else could drive the terminal (an exception's own words) is made printable.
 std::string failureWords(const FailureText& failure) {
   const std::string& message = failure.quotedMessage.empty() ? failure.message : failure.quotedMessage;
+  const std::string& explanation = failure.quotedExplanation.empty() ? failure.explanation : failure.quotedExplanation;
   if (language() == Language::japanese) {
-    return message + (failure.explanation.empty() ? "" : " ") + failure.explanation;
+    return printableText(message + (explanation.empty() ? "" : " ") + explanation);
   }
-  std::string words = failure.explanation.empty() ? message : failure.explanation;
+  std::string words = explanation.empty() ? message : explanation;
   if (words.ends_with('.')) {
     words.pop_back();
   }
@@ -37,8 +38,11 @@ std::string failureWords(const FailureText& failure) {
       (shownPath.empty() || !words.starts_with(shownPath))) {
     words[0] = static_cast<char>(words[0] - 'A' + 'a');
   }
-  return words;
+  return printableText(words);
 }
+
+// A file as --verbose names it: always quoted, as cp -v names its files.
+std::string verboseName(std::string_view file) { return quotedName(file, Quoting::always); }
 
 }  // namespace
 
@@ -47,7 +51,8 @@ void Console::help() { out_ << usage(); }
 void Console::version() { out_ << kProgram << " " << PIXTILE_VERSION << "\n"; }
 
 void Console::usageError(std::string_view what) {
-  err_ << kProgram << ": " << what << "\n" << usageHint(kProgram) << "\n";
+  // What was wrong may repeat an argument as it was given.
+  err_ << kProgram << ": " << printableText(what) << "\n" << usageHint(kProgram) << "\n";
 }
 
 void Console::pictureFailure(std::string_view file, const FailureText& failure) {
@@ -56,6 +61,16 @@ void Console::pictureFailure(std::string_view file, const FailureText& failure) 
 
 void Console::pageFailure(const std::optional<std::string>& page, const FailureText& failure) {
   failureLine(page ? quotedName(*page) : std::string(standardOutputName()), failure);
+}
+
+void Console::pageWritten(std::string_view file, const std::optional<std::string>& page) {
+  clearProgress();
+  const std::string picture = file == kStandardStream ? std::string(standardInputName()) : verboseName(file);
+  const std::string line =
+      pageWrittenNotice(picture, page ? verboseName(*page) : std::string(standardOutputName())) + "\n";
+  // A line at a time, so that the lines of converters run side by side (xargs -P) do
+  // not mix.
+  (page ? out_ : err_) << line << std::flush;
 }
 
 void Console::pageWithoutCells(std::string_view file, std::int64_t width, std::int64_t height) {

@@ -1,7 +1,8 @@
 // Everything pixtile-convert prints, in one place: the help and the version on standard
-// output; on standard error a usage error's two lines, one line per file that failed,
-// one per page written without cells, the line for whatever else escaped a run, and the
-// progress line of a long batch on a terminal.
+// output; with --verbose a line for each page written, on standard output (on standard
+// error for a page written there); on standard error a usage error's two lines, one
+// line per file that failed, one per page written without cells, the line for whatever
+// else escaped a run, and the progress line of a long batch on a terminal.
 //
 //   main --catchAll--> run --> Console --> standard output, standard error
 #pragma once
@@ -33,11 +34,16 @@ public:
   // The same words as the window's error box, "." and all, after the name of the
   // picture that could not be read, and for a refused picture the reason after them.
   // Every name printed, in these lines and the progress line, is quoted as the GNU
-  // tools quote names (core/quoted_name.h), where it stands alone and in the message.
+  // tools quote names (core/quoted_name.h), where it stands alone, in the message and
+  // in the explanation.
   void pictureFailure(std::string_view file, const FailureText& failure);
   // The same for a page that could not be written, named by its file; none: standard
   // output.
   void pageFailure(const std::optional<std::string>& page, const FailureText& failure);
+  // --verbose's line for a page written, as cp -v names a copy: "'a.bmp' -> 'a.bmp.htm'",
+  // each name quoted even where it is plain; "-" is standard input, a page of none
+  // standard output, and then the line goes to standard error, beside the page.
+  void pageWritten(std::string_view file, const std::optional<std::string>& page);
   // A page that was written without cells, since its picture is empty or too thin for
   // the fit rule, named by the picture's file and said in one line.
   void pageWithoutCells(std::string_view file, std::int64_t width, std::int64_t height);

@@ -4,7 +4,8 @@
 //   each file --its source (system/file_source.h; "-": system/standard_input.h)-->
 //     --samplesOf--> the grid's samples --writePage--> a PageSink for destinationOf(file)
 //     (system/page_sink.h)
-//   every text printed --> Console (console.h)
+//   every text printed --> Console (console.h): failures, notices, with -v each page
+//     written
 //   a standard stream closed at start --> /dev/null in its place
 //   (system/standard_streams.h); "-" as FILE or as -o then fails with its own message
 //
@@ -117,7 +118,12 @@ int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, 
         })) {
       console.pageFailure(destination.file, *failure);
       allConverted = false;
-    } else if (samples->grid().columns == 0 || samples->grid().rows == 0) {
+      continue;
+    }
+    if (line.verbose) {
+      console.pageWritten(file, destination.file);
+    }
+    if (samples->grid().columns == 0 || samples->grid().rows == 0) {
       // Written as the fit rule says, and converted; but a page that shows nothing
       // says why.
       console.pageWithoutCells(file, samples->width(), samples->height());

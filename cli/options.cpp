@@ -50,6 +50,13 @@ constexpr Option kOptions[] = {
      {},
      {"ページを FILE に書く (\"-\" なら標準出力)。\n変換する FILE が一つのときだけ使える",
       "write the page to FILE (\"-\" for standard output);\nonly with one FILE to convert"}},
+    {"--verbose",
+     "-v",
+     "",
+     Action::verbose,
+     {},
+     {"書いたページを cp -v のように一つずつ示す\n(ページを標準出力に書くときは標準エラー出力に)",
+      "name each page written, as cp -v does\n(on standard error for a page on standard output)"}},
     {"--help", "-h", "", Action::help, {}, {"この説明を表示する", "display this help and exit"}},
     {"--version", "", "", Action::version, {}, {"版を表示する", "output version information and exit"}},
 };

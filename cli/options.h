@@ -24,6 +24,7 @@ enum class Action {
   text,        // the text page
   pageOption,  // one of the page's option texts
   output,      // where the page goes
+  verbose,     // name each page written
   help,
   version,
 };

@@ -21,33 +21,45 @@ std::string sentence(std::string text, std::string_view path) {
   return text;
 }
 
-// quotedMessage: the message with the file it names quoted (empty: the same message).
-FailureText textOf(std::string_view message, std::string explanation = {}, std::string path = {},
-                   std::string_view quotedMessage = {}) {
-  const std::string_view quoted = quotedMessage.empty() ? message : quotedMessage;
+// The quoted texts are the message's and the explanation's with their names quoted.
+FailureText textOf(std::string_view message, std::string explanation, std::string path, std::string_view quotedMessage,
+                   std::string quotedExplanation) {
   if (language() == Language::english) {
-    std::string shownExplanation = sentence(std::move(explanation), path);
-    if (!shownExplanation.empty() && !shownExplanation.ends_with('.')) {
-      shownExplanation += '.';
-    }
     const std::string shownPath = path.empty() ? std::string() : quotedName(path);
+    // An explanation is a sentence of its own: a capital and a full stop.
+    const auto explained = [](std::string text, std::string_view named) {
+      text = sentence(std::move(text), named);
+      if (!text.empty() && !text.ends_with('.')) {
+        text += '.';
+      }
+      return text;
+    };
     return {.message = sentence(std::string(message), path) + ".",
-            .explanation = std::move(shownExplanation),
-            .path = std::move(path),
-            .quotedMessage = sentence(std::string(quoted), shownPath) + "."};
+            .explanation = explained(std::move(explanation), path),
+            .path = path,
+            .quotedMessage = sentence(std::string(quotedMessage), shownPath) + ".",
+            .quotedExplanation = explained(std::move(quotedExplanation), shownPath)};
   }
   return {.message = std::string(message) + ".",
           .explanation = std::move(explanation),
           .path = std::move(path),
-          .quotedMessage = std::string(quoted) + "."};
+          .quotedMessage = std::string(quotedMessage) + ".",
+          .quotedExplanation = std::move(quotedExplanation)};
 }
 
+// A text that names nothing, shown the same both ways.
+FailureText textOf(std::string_view message) { return textOf(message, {}, {}, message, {}); }
+
 }  // namespace
+
+std::string nameAsItStands(std::string_view name) { return std::string(name); }
 
 IoError::IoError(int osError, IoStep step, std::string name)
     : Error(ioErrorMessage(osError), name), osError_(osError), step_(step), name_(std::move(name)) {}
 
-std::string IoError::explanation() const { return ioErrorExplanation(osError_, step_, name_); }
+std::string IoError::explanationNaming(NameForm form) const {
+  return ioErrorExplanation(osError_, step_, name_.empty() ? std::string(standardOutputName()) : form(name_));
+}
 
 FailureText failureText(std::exception_ptr failure) {
   if (!failure) {
@@ -56,8 +68,8 @@ FailureText failureText(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const Error& error) {
-    return textOf(error.what(), error.explanation(), error.path(),
-                  error.path().empty() ? std::string() : error.messageNaming(quotedName(error.path())));
+    return textOf(error.what(), error.explanation(), error.path(), error.messageNaming(quotedName),
+                  error.explanationNaming(quotedName));
   } catch (const std::bad_alloc&) {
     return textOf(outOfMemoryMessage());
   } catch (const std::exception& error) {

@@ -3,21 +3,33 @@
 //
 //   a failure --throw Error (IoError, BmpError, ...)--> ... --> the window's handler
 //   guard or the converter catches whatever escapes --failureText()--> the message
-//   with its "." appended, and the explanation the converter prints after it
+//   with its "." appended, and the explanation beneath it (the window's box) or
+//   after it (the converter's line), each also with its names quoted
 //
 // Every failure a user can meet is an exception derived from pixtile::Error whose
 // what() is the UTF-8 message, with its words from the catalogue (messages.h).
 // Anything else that escapes (std::bad_alloc, an exception that says nothing) gets the
 // catalogue's words for it there.
+//
+// A message or an explanation that names a file or a folder is made again for each
+// way of showing a name (NameForm): the names as they stand, which the window shows as
+// its file list shows a name, or quoted as the GNU tools quote them (quoted_name.h),
+// which is how the converter prints every name, so that none can drive the terminal.
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace pixtile {
+
+// How a text shows a file's or a folder's name, given in the file system's own bytes:
+// nameAsItStands, or quotedName (quoted_name.h).
+using NameForm = std::string (*)(std::string_view name);
+std::string nameAsItStands(std::string_view name);
 
 class Error : public std::runtime_error {
 public:
@@ -33,15 +45,34 @@ public:
   // window's error box to show beneath it; empty where the message says it all.
   virtual std::string explanation() const { return {}; }
 
-  // The message with shownPath standing where it names path(): the converter's, whose
-  // names are quoted (quoted_name.h).
-  virtual std::string messageNaming(std::string_view shownPath) const {
-    (void)shownPath;
+  // The message and the explanation with every name they hold shown in form; what()
+  // and explanation() for an error whose texts name nothing.
+  virtual std::string messageNaming(NameForm form) const {
+    (void)form;
     return what();
+  }
+  virtual std::string explanationNaming(NameForm form) const {
+    (void)form;
+    return explanation();
   }
 
 private:
   std::string path_;
+};
+
+// An error whose message names files or folders, made by the catalogue's words from
+// the names in each form: words(form) gives the message; path is the name the window
+// shows as its file list does.
+class NamingError : public Error {
+public:
+  using Words = std::function<std::string(NameForm form)>;
+
+  NamingError(const Words& words, std::string path) : Error(words(nameAsItStands), std::move(path)), words_(words) {}
+
+  std::string messageNaming(NameForm form) const override { return words_(form); }
+
+private:
+  Words words_;
 };
 
 // What a page's writer was doing when the system refused (system/page_file.h); the
@@ -64,15 +95,17 @@ enum class IoStep {
 class IoError : public Error {
 public:
   // osError is the errno value that the system call reported; step and name (the
-  // page, or for the unfinished page its folder) what was being done, and to what.
+  // page, or for the unfinished page its folder; empty for standard output) what was
+  // being done, and to what.
   explicit IoError(int osError, IoStep step = IoStep::none, std::string name = {});
 
   int osError() const noexcept { return osError_; }
   IoStep step() const noexcept { return step_; }
   const std::string& name() const noexcept { return name_; }
 
-  // The system's description of the error and what was being done.
-  std::string explanation() const override;
+  // What was being done, and the system's reason in the catalogue's words.
+  std::string explanation() const override { return explanationNaming(nameAsItStands); }
+  std::string explanationNaming(NameForm form) const override;
 
 private:
   int osError_;
@@ -90,9 +123,10 @@ struct FailureText {
   std::string explanation{};
   // The file the message names, as it stands in it; empty when it names none.
   std::string path{};
-  // The message with that file's name quoted as quotedName (quoted_name.h) gives it,
-  // "." and all: what the converter prints.
+  // The message and the explanation with every name they hold quoted as quotedName
+  // (quoted_name.h) gives it, "." and all: what the converter prints.
   std::string quotedMessage{};
+  std::string quotedExplanation{};
 };
 
 // The text of a caught failure, by default the one being handled (none, outside a

@@ -6,7 +6,6 @@
 
 #include "core/error.h"
 #include "core/language.h"
-#include "core/quoted_name.h"
 
 namespace pixtile {
 namespace {
@@ -56,6 +55,44 @@ constexpr RuntimeMessage kRuntimeMessages[] = {
     {kTooManyOpenFiles, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます", "too many open files"},
     {kAccessDenied, "ﾌｧｲﾙへのｱｸｾｽが拒否されました", "file access denied"},
     {kDiskFull, "ﾃﾞｨｽｸがいっぱいです", "disk full"},
+};
+
+// The system's reasons a user meets, in the catalogue's words: in Japanese, and in
+// English as the C library says them but for a folder, which this tool never calls a
+// directory. Any other error keeps the C library's English words (systemReason).
+struct SystemReason {
+  int osError;
+  std::string_view japanese;
+  std::string_view english;
+};
+
+constexpr SystemReason kSystemReasons[] = {
+    {ENOENT, "そのようなファイルやフォルダーはありません", "No such file or folder"},
+    {EACCES, "権限がありません", "Permission denied"},
+    {EPERM, "操作が許可されていません", "Operation not permitted"},
+    {EROFS, "読み取り専用のファイルシステムです", "Read-only file system"},
+    {ENOSPC, "デバイスに空きがありません", "No space left on device"},
+    {EDQUOT, "ディスクの使用量の上限を超えました", "Disk quota exceeded"},
+    {EFBIG, "ファイルが大きすぎます", "File too large"},
+    {ENAMETOOLONG, "ファイル名が長すぎます", "File name too long"},
+    {ENOTDIR, "フォルダーではありません", "Not a folder"},
+    {EISDIR, "フォルダーです", "Is a folder"},
+    {ELOOP, "シンボリックリンクをたどる段数が多すぎます", "Too many levels of symbolic links"},
+    {EMLINK, "リンクが多すぎます", "Too many links"},
+    {EEXIST, "ファイルがすでにあります", "File exists"},
+    {EBUSY, "デバイスかリソースが使用中です", "Device or resource busy"},
+    {ETXTBSY, "実行中のプログラムのファイルです", "Text file busy"},
+    {EIO, "入出力エラーです", "Input/output error"},
+    {EMFILE, "開いているファイルが多すぎます", "Too many open files"},
+    {ENFILE, "システム全体で開いているファイルが多すぎます", "Too many open files in system"},
+    {ENOMEM, "メモリが足りません", "Cannot allocate memory"},
+    {EBADF, "ファイル記述子が正しくありません", "Bad file descriptor"},
+    {ENXIO, "そのようなデバイスやアドレスはありません", "No such device or address"},
+    {ENODEV, "そのようなデバイスはありません", "No such device"},
+    {EPIPE, "パイプの読み手がいません", "Broken pipe"},
+    {ECONNREFUSED, "接続を拒否されました", "Connection refused"},
+    {EOPNOTSUPP, "サポートされていない操作です", "Operation not supported"},
+    {ESTALE, "ファイルハンドルが古くなっています", "Stale file handle"},
 };
 
 std::optional<int> runtimeCodeOf(int osError) {
@@ -122,7 +159,12 @@ std::string ioErrorMessage(int osError) {
   return say("I/O ｴﾗｰ (", "I/O error (") + std::to_string(osError) + ")";
 }
 
-std::string systemErrorDescription(int osError) {
+std::string systemReason(int osError) {
+  for (const SystemReason& reason : kSystemReasons) {
+    if (reason.osError == osError) {
+      return std::string(inLanguage(reason.japanese, reason.english));
+    }
+  }
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
   if (const char* description = strerrordesc_np(osError)) {
     return description;
@@ -134,38 +176,37 @@ std::string systemErrorDescription(int osError) {
 }
 
 std::string ioErrorExplanation(int osError, IoStep step, std::string_view name) {
-  const std::string description = systemErrorDescription(osError);
+  const std::string reason = systemReason(osError);
   const std::string n(name);
   const bool ja = language() == Language::japanese;
-  // The catalogue's words for the step, and the system's for the error.
+  // The catalogue's words for the step, and the system's reason after them.
   const auto sentence = [&](const std::string& japanese, const std::string& english) {
-    return ja ? japanese + " (" + description + ")。" : english + ": " + description;
+    return ja ? japanese + " (" + reason + ")。" : english + ": " + reason;
   };
   switch (step) {
-    case IoStep::none: return ja ? description + "。" : description;
+    case IoStep::none: return ja ? reason + "。" : reason;
     case IoStep::checkPage: return sentence("ページ " + n + " を置き換えられません", "cannot replace the page " + n);
     case IoStep::readOnlyPage:
       return ja ? "ページ " + n + " は読み取り専用です (だれにも書き込みの権限がありません)。"
                 : "the page " + n + " is read-only: no one has permission to write it";
     case IoStep::createUnfinished:
-      return sentence("フォルダー " + n + " に書きかけのページを作れません",
-                      "cannot create the unfinished page in the folder " + n);
+      return sentence("フォルダー " + n + " に新しいページを書けません", "cannot write a new page in the folder " + n);
     case IoStep::writeUnfinished:
-      return sentence("フォルダー " + n + " の書きかけのページに書き込めません",
-                      "cannot write the unfinished page in the folder " + n);
+      return sentence("フォルダー " + n + " の新しいページに書き込めません",
+                      "cannot write the new page in the folder " + n);
     case IoStep::carryOver:
       return sentence("ページ " + n + " の権限と属性を新しいページに移せません",
                       "cannot give the new page the permissions and attributes of " + n);
     case IoStep::closeUnfinished:
-      return sentence("フォルダー " + n + " の書きかけのページを閉じられません",
-                      "cannot close the unfinished page in the folder " + n);
+      return sentence("フォルダー " + n + " の新しいページを書き終えられません",
+                      "cannot finish writing the new page in the folder " + n);
     case IoStep::putInPlace:
-      return sentence("できあがったページを " + n + " に置けません", "cannot put the finished page in place as " + n);
+      return sentence("新しいページを " + n + " として保存できません", "cannot save the new page as " + n);
     case IoStep::openStream: return sentence(n + " を開けません", "cannot open " + n);
     case IoStep::writeStream: return sentence(n + " に書き込めません", "cannot write to " + n);
     case IoStep::closeStream: return sentence(n + " を閉じられません", "cannot close " + n);
   }
-  return description;
+  return reason;
 }
 
 std::string pageIsPictureMessage(std::string_view page, std::string_view picture) {
@@ -191,7 +232,7 @@ std::string_view standardOutputClosedMessage() {
 }
 
 std::string temporaryFolderMessage(int osError, std::string_view folder) {
-  const std::string named = quotedName(folder);
+  const std::string named(folder);
   switch (osError) {
     case ENOENT: return say("一時フォルダー ", "temporary folder ") + named + say(" がありません", " does not exist");
     case ENOTDIR:
@@ -207,7 +248,7 @@ std::string temporaryFolderMessage(int osError, std::string_view folder) {
 }
 
 std::string standardInputFolderMessage(std::string_view folder) {
-  return say("標準入力がフォルダー ", "standard input is the folder ") + quotedName(folder) + say(" です", "");
+  return say("標準入力がフォルダー ", "standard input is the folder ") + std::string(folder) + say(" です", "");
 }
 
 std::string notLoadedMessage(std::string_view path) {
@@ -245,5 +286,9 @@ std::string usageHint(std::string_view program) {
 }
 
 std::string_view standardOutputName() { return inLanguage("標準出力", "standard output"); }
+
+std::string pageWrittenNotice(std::string_view picture, std::string_view page) {
+  return std::string(picture) + " -> " + std::string(page);
+}
 
 }  // namespace pixtile

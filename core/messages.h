@@ -5,8 +5,12 @@
 //   messages      what the window's error box shows and the converter prints after a
 //                 file's name; failureText (error.h) appends the final "."
 //   explanations  why a write failed, in more words, after the message (the readers'
-//                 and the system's own refusals word theirs beside their reasons)
-//   the converter's own texts: its usage errors
+//                 and the system's own refusals word theirs beside their reasons),
+//                 with the system's reasons a user meets in both languages
+//   the converter's own texts: its usage errors and the lines of --verbose
+//
+// A text that names a file or a folder takes the name as it is to be shown (error.h's
+// NameForm): the errors that carry the texts make them again with the names quoted.
 //
 // The window's texts stand in its design (window_design.h), beside the controls they
 // belong to, and the converter's help beside its options (cli/options.h).
@@ -52,14 +56,17 @@ std::string noCellsNotice(std::int64_t width, std::int64_t height);
 // outside the table, "I/O ｴﾗｰ (N)" with its own number.
 std::string ioErrorMessage(int osError);
 // What an I/O failure was in words: what was being done to name (the page, or the
-// folder of the unfinished page) and the system's description of osError.
+// folder of the new page) and the system's reason for osError.
 std::string ioErrorExplanation(int osError, IoStep step, std::string_view name);
-// The system's description of osError, in English whatever the locale ("No space left
-// on device").
-std::string systemErrorDescription(int osError);
+// The system's reason for osError: for the errors a user meets (no such file, access
+// denied, a full disk, a read-only file system ...) the catalogue's words ("デバイスに
+// 空きがありません", "No space left on device"); for any other the C library's
+// English description, whatever the language.
+std::string systemReason(int osError);
 
 // A page whose name leads to the picture it is made from, which writing it would
-// destroy; picture "-" is standard input.
+// destroy: page and picture as they are shown, standardOutputName() and
+// standardInputName() for the streams.
 std::string pageIsPictureMessage(std::string_view page, std::string_view picture);
 // How a message names standard input, where a file's name would stand.
 std::string_view standardInputName();
@@ -70,7 +77,8 @@ std::string notInCodePageMessage(std::string_view optionName, std::string_view c
 std::string notUtf8Message(std::string_view optionName);
 
 // The converter's standard streams and the temporary folder it keeps a picture from
-// standard input in. Folders are named as quotedName (quoted_name.h) gives them.
+// standard input in, and a page's folder out of temporary names. Folders are named as
+// they are shown (error.h's NameForm).
 // Standard output closed when a page or a text was to go there.
 std::string_view standardOutputClosedMessage();
 // No temporary file could be made in folder (errno osError): it is missing, no folder,
@@ -100,5 +108,8 @@ std::string_view standardInputTwiceMessage();
 std::string usageHint(std::string_view program);
 // How a message names standard output, where a file's name would stand.
 std::string_view standardOutputName();
+// The line --verbose prints for each page written, as cp -v names a copy: "'a.bmp' ->
+// 'a.bmp.htm'", picture and page as they are shown.
+std::string pageWrittenNotice(std::string_view picture, std::string_view page);
 
 }  // namespace pixtile

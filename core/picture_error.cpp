@@ -19,8 +19,6 @@ std::string refusalMessage(Refusal refusal, std::string_view path, PictureSize s
 PictureError::PictureError(Refusal refusal, std::string path, PictureSize size)
     : Error(refusalMessage(refusal, path, size), path), refusal_(refusal), size_(size) {}
 
-std::string PictureError::messageNaming(std::string_view shownPath) const {
-  return refusalMessage(refusal_, shownPath, size_);
-}
+std::string PictureError::messageNaming(NameForm form) const { return refusalMessage(refusal_, form(path()), size_); }
 
 }  // namespace pixtile

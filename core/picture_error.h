@@ -38,7 +38,7 @@ public:
   PictureError(Refusal refusal, std::string path, PictureSize size = {});
 
   Refusal refusal() const noexcept { return refusal_; }
-  std::string messageNaming(std::string_view shownPath) const override;
+  std::string messageNaming(NameForm form) const override;
 
 private:
   Refusal refusal_;

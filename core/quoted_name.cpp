@@ -117,13 +117,13 @@ void appendEscape(std::string& out, std::uint8_t byte) {
 
 }  // namespace
 
-std::string quotedName(std::string_view name) {
+std::string quotedName(std::string_view name, Quoting quoting) {
   if (name.empty()) {
     return "''";
   }
   const std::vector<Piece> pieces = piecesOf(name);
   bool escapes = false;
-  bool quoting = false;
+  bool needsQuotes = quoting == Quoting::always;
   bool singleQuote = false;
   bool unsafeInDoubleQuotes = false;
   for (const Piece& piece : pieces) {
@@ -134,12 +134,12 @@ std::string quotedName(std::string_view name) {
     if (piece.bytes.size() == 1) {
       const char c = piece.bytes[0];
       const std::size_t at = static_cast<std::size_t>(piece.bytes.data() - name.data());
-      quoting = quoting || special(c, at);
+      needsQuotes = needsQuotes || special(c, at);
       singleQuote = singleQuote || c == '\'';
       unsafeInDoubleQuotes = unsafeInDoubleQuotes || c == '"' || c == '$' || c == '`' || c == '\\' || c == '!';
     }
   }
-  if (!escapes && !quoting) {
+  if (!escapes && !needsQuotes) {
     return std::string(name);
   }
   if (!escapes && singleQuote && !unsafeInDoubleQuotes) {
@@ -179,6 +179,19 @@ std::string quotedName(std::string_view name) {
   }
   if (inEscapes || inQuotes) {
     out += '\'';
+  }
+  return out;
+}
+
+std::string printableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const Piece& piece : piecesOf(text)) {
+    if (piece.escaped) {
+      out += '?';
+    } else {
+      out += piece.bytes;
+    }
   }
   return out;
 }

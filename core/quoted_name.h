@@ -10,6 +10,10 @@
 // Printable UTF-8 (Japanese names among it) is kept as it is; ':' is quoted as in a
 // "program: NAME: message" line. Applied whether or not the message goes to a terminal,
 // as the GNU tools do.
+//
+//   name --quotedName(name, Quoting::always)--> 'plain.bmp', as cp -v names its files
+//   text --printableText--> the text with '?' for what would not print, for a text
+//                           that is no name but may hold one (an option given wrong)
 #pragma once
 
 #include <string>
@@ -17,6 +21,17 @@
 
 namespace pixtile {
 
-std::string quotedName(std::string_view name);
+enum class Quoting {
+  asNeeded,  // as coreutils' messages quote a name (quotef): only when it must be
+  always,    // as cp -v and mv -v name their files (quoteaf): a plain name in quotes too
+};
+
+std::string quotedName(std::string_view name, Quoting quoting);
+// As needed: a NameForm (error.h).
+inline std::string quotedName(std::string_view name) { return quotedName(name, Quoting::asNeeded); }
+
+// The text with each control character (C0, DEL and C1) and each byte that is not
+// UTF-8 as '?', as ls -q shows a name: what is left cannot drive a terminal.
+std::string printableText(std::string_view text);
 
 }  // namespace pixtile

@@ -130,7 +130,8 @@ int PageFile::takeTemporaryName(std::string_view tag, const Make& make) {
       return error;
     }
     if (attempt == kTemporaryNameAttempts) {
-      throw Error(temporaryFolderMessage(EEXIST, folderName_));
+      throw NamingError([folder = folderName_](NameForm form) { return temporaryFolderMessage(EEXIST, form(folder)); },
+                        folderName_);
     }
   }
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/messages.h"
 #include "system/page_file.h"
 #include "system/same_file.h"
 #include "system/stream_sink.h"
@@ -86,7 +85,7 @@ PageSink::~PageSink() = default;
 void PageSink::begin() {
   refuseThePictureItself(destination_.file, destination_.picture);
   if (!destination_.file) {
-    sink_ = std::make_unique<StreamSink>(STDOUT_FILENO, std::string(standardOutputName()));
+    sink_ = std::make_unique<StreamSink>(STDOUT_FILENO, std::string());
   } else if (destination_.named) {
     sink_ = namedSink(*destination_.file);
   } else {

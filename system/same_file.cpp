@@ -23,9 +23,12 @@ void refuseThePictureItself(const std::optional<std::string>& page, const std::s
     return;
   }
   if (pageSeen.st_dev == pictureSeen.st_dev && pageSeen.st_ino == pictureSeen.st_ino) {
-    const std::string pageName = page ? *page : std::string(standardOutputName());
-    throw Error(pageIsPictureMessage(pageName, fromInput ? standardInputName() : std::string_view(picture)),
-                page.value_or(std::string()));
+    throw NamingError(
+        [page, picture, fromInput](NameForm form) {
+          return pageIsPictureMessage(page ? form(*page) : std::string(standardOutputName()),
+                                      fromInput ? std::string(standardInputName()) : form(picture));
+        },
+        page.value_or(std::string()));
   }
 }
 

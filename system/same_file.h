@@ -13,8 +13,8 @@
 namespace pixtile {
 
 // page: the page's path; none for standard output. picture: as the user named it
-// ("-": standard input); empty for none. Throws Error (pageIsPictureMessage) with the
-// page as its path when both are one regular file.
+// ("-": standard input); empty for none. Throws a NamingError (pageIsPictureMessage)
+// with the page as its path when both are one regular file.
 void refuseThePictureItself(const std::optional<std::string>& page, const std::string& picture);
 
 }  // namespace pixtile

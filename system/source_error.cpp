@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -27,9 +26,7 @@ std::string cannotOpenBecause(int osError) {
     case EPERM: return say("ファイルを読む権限がありません。", "permission denied");
     case ENOTDIR: return say("パスの途中にフォルダーでないものがあります。", "a component of the path is not a folder");
     case EBADF: return say("標準入力が閉じています。", "standard input is closed");
-    default:
-      return say("システムのエラー ", "cannot open it (system error ") + number(osError) +
-             say(" で開けませんでした。", ")");
+    default: return say("開けませんでした (", "cannot open it: ") + systemReason(osError) + say(")。", "");
   }
 }
 
@@ -65,8 +62,8 @@ constexpr SourceEntry kSourceReasons[] = {
               " bytes when opened, now it ends at " + number(f.endsAt) + ")";
      }},
     {SourceReason::readFailed, Refusal::cutShort,
-     [](const SourceFacts& f) { return "ファイルを読めませんでした (" + ioErrorMessage(f.osError) + ")。"; },
-     [](const SourceFacts& f) { return "cannot read the file: " + ioErrorMessage(f.osError); }},
+     [](const SourceFacts& f) { return "ファイルを読めませんでした (" + systemReason(f.osError) + ")。"; },
+     [](const SourceFacts& f) { return "cannot read the file: " + systemReason(f.osError); }},
 };
 
 using SpoolWords = std::string (*)(const SpoolFacts&);
@@ -77,33 +74,35 @@ struct SpoolEntry {
   SpoolWords english;
 };
 
-// In the order of SpoolReason, one entry each (checked below).
+// In the order of SpoolReason, one entry each (checked below). Standard input is the
+// converter's alone, which quotes every name it prints: the folders are quoted here.
 constexpr SpoolEntry kSpoolReasons[] = {
     {SpoolReason::spoolFailed, [](const SpoolFacts& f) { return ioErrorMessage(f.osError); },
      [](const SpoolFacts& f) {
        return "標準入力の絵を一時フォルダー " + quotedName(f.folder) + " に置けませんでした (" +
-              std::strerror(f.osError) + ")。";
+              systemReason(f.osError) + ")。";
      },
      [](const SpoolFacts& f) {
        return "cannot keep the picture from standard input in temporary folder " + quotedName(f.folder) + ": " +
-              std::strerror(f.osError);
+              systemReason(f.osError);
      }},
     {SpoolReason::temporaryFolderUnusable,
-     [](const SpoolFacts& f) { return temporaryFolderMessage(f.osError, f.folder); },
+     [](const SpoolFacts& f) { return temporaryFolderMessage(f.osError, quotedName(f.folder)); },
      [](const SpoolFacts& f) {
-       return "標準入力の絵は一時ファイルにして読みます (" + std::string(std::strerror(f.osError)) +
+       return "標準入力の絵は一時ファイルにして読みます (" + systemReason(f.osError) +
               ")。TMPDIR に書き込めるフォルダーを指定してください。";
      },
      [](const SpoolFacts& f) {
-       return temporaryFolderMessage(f.osError, f.folder) + " (" + std::strerror(f.osError) +
+       return temporaryFolderMessage(f.osError, quotedName(f.folder)) + " (" + systemReason(f.osError) +
               "), where a picture on standard input is kept to be read; set TMPDIR to a folder you may write in";
      }},
-    {SpoolReason::standardInputFolder, [](const SpoolFacts& f) { return standardInputFolderMessage(f.folder); },
+    {SpoolReason::standardInputFolder,
+     [](const SpoolFacts& f) { return standardInputFolderMessage(quotedName(f.folder)); },
      [](const SpoolFacts&) {
        return std::string("FILE の - は標準入力から絵を読みます。絵のファイルを < でつないでください。");
      },
      [](const SpoolFacts& f) {
-       return standardInputFolderMessage(f.folder) +
+       return standardInputFolderMessage(quotedName(f.folder)) +
               "; a FILE of - reads a picture from standard input: redirect a picture file to it with <";
      }},
 };

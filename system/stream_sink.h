@@ -22,7 +22,8 @@ namespace pixtile {
 
 class StreamSink final : public ByteSink {
 public:
-  // fd stays the caller's; name is what messages call it.
+  // fd stays the caller's; name is what messages call it, empty for standard output
+  // (IoError's name).
   StreamSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
   // The stream at path, which stat() showed as seen. Throws IoError (openStream).

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -157,7 +158,8 @@ void setItemHeightOf(QListWidget& list, int itemHeight) {
 }
 
 // What both lists share: one selected item at most, fixed-height items, and no
-// sideways scrolling (a long name is cut at the right edge).
+// sideways scrolling (a long name is cut at the right edge), which the folder list
+// then allows itself.
 void setUpList(QListWidget& list, int itemHeight) {
   list.setSelectionMode(QAbstractItemView::SingleSelection);
   list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -187,7 +189,14 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     : QListWidget(parent), openFolder_(folderGlyph(true)), closedFolder_(folderGlyph(false)) {
   setUpList(*this, kDirectoryItemHeight);
   setIconSize(QSize(kGlyphSize, kGlyphSize));
+  // Deep down the indentation leaves a name little room: the list is as wide as its
+  // widest row, with a sideways scroll bar where that is wider than the list, and
+  // scrolls to show the current row's name (showCurrentName).
+  setUniformItemSizes(false);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(this, &QListWidget::itemDoubleClicked, this, &TDirectoryListBox::openItem);
+  connect(this, &QListWidget::currentRowChanged, this, &TDirectoryListBox::showCurrentName);
   showFolder(currentFolder());
 }
 
@@ -214,6 +223,8 @@ void TDirectoryListBox::showFolder(const std::string& path) {
   clear();
   const auto add = [this](const QString& text, const std::string& folder, std::size_t level, const QIcon& glyph) {
     auto* item = new QListWidgetItem(glyph, text, this);
+    // The whole name where the pointer rests, for one the list's width cuts.
+    item->setToolTip(text);
     item->setData(kPathRole, QByteArray::fromStdString(folder));
     item->setData(kLevelRole, static_cast<int>(level));
   };
@@ -227,6 +238,7 @@ void TDirectoryListBox::showFolder(const std::string& path) {
   }
   setCurrentRow(static_cast<int>(chain.size() - 1));
   scrollToItem(currentItem());
+  showCurrentName();
 }
 
 void TDirectoryListBox::setDrive(const QString& root) {
@@ -244,6 +256,18 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QListWidget::keyPressEvent(event);
+}
+
+void TDirectoryListBox::showCurrentName() {
+  const QListWidgetItem* item = currentItem();
+  if (item == nullptr) {
+    return;
+  }
+  executeDelayedItemsLayout();
+  // As far right as the row's end needs, but never past its glyph's left edge.
+  const int glyphAt = item->data(kLevelRole).toInt() * kIndentStep;
+  const int rowEnd = sizeHintForIndex(indexFromItem(item)).width();
+  horizontalScrollBar()->setValue(std::clamp(rowEnd - viewport()->width(), 0, glyphAt));
 }
 
 void TDirectoryListBox::openItem(const QListWidgetItem* item) {

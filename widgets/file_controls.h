@@ -64,7 +64,10 @@ public:
   // folder down to this one, each indented one step more and drawn open, this one
   // selected, then its subfolders (hidden ones left out), sorted, drawn closed and
   // indented one step further. A folder that cannot be read simply shows no
-  // subfolders. Names show as the file list's do, whatever their encoding.
+  // subfolders. Names show as the file list's do, whatever their encoding; a name
+  // the list's width cuts shows whole in its tooltip, and the list scrolls sideways
+  // (a scroll bar shows where a row is wider than the list) so that the current
+  // item's name shows.
   void setDirectory(const std::string& path);
 
   // Goes to the drive's current folder: the process's current folder when it lies on
@@ -84,6 +87,8 @@ protected:
 
 private:
   void showFolder(const std::string& path);
+  // Scrolls sideways so that the current item's name shows, its glyph too.
+  void showCurrentName();
   void openItem(const QListWidgetItem* item);
 
   std::string directory_;

@@ -179,8 +179,8 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   const ConverterRun beside = run({"a.bmp", "missing.bmp", "--", "-b.BMP"});
   EXPECT_EQ(beside.exitStatus, 1);
   EXPECT_EQ(beside.err,
-            "pixtile-convert: a.bmp.htm: ﾌｧｲﾙへのｱｸｾｽが拒否されました. ページ a.bmp.htm を置き換えられません (Is a "
-            "directory)。\n"
+            "pixtile-convert: a.bmp.htm: ﾌｧｲﾙへのｱｸｾｽが拒否されました. ページ a.bmp.htm を置き換えられません "
+            "(フォルダーです)。\n"
             "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません. ファイルがありません。\n");
   EXPECT_EQ(page("-b.BMP.htm"), textPage("BLACK", "1", "\x81\x9C"));
 
@@ -188,7 +188,7 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   EXPECT_EQ(elsewhere.exitStatus, 1);
   EXPECT_EQ(elsewhere.err,
             "pixtile-convert: missing/out.htm: 不正なﾌｧｲﾙ名です. フォルダー missing "
-            "に書きかけのページを作れません (No such file or directory)。\n");
+            "に新しいページを書けません (そのようなファイルやフォルダーはありません)。\n");
 
   // Standard output on a full device.
   int errPipe[2];
@@ -208,8 +208,48 @@ TEST_F(ConverterTest, WriteFailureNamesThePage) {
   const ssize_t got = read(errPipe[0], said, sizeof said);
   close(errPipe[0]);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(std::string(said, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
-            "pixtile-convert: 標準出力: ﾃﾞｨｽｸがいっぱいです. 標準出力 に書き込めません (No space left on device)。\n");
+  EXPECT_EQ(
+      std::string(said, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+      "pixtile-convert: 標準出力: ﾃﾞｨｽｸがいっぱいです. 標準出力 に書き込めません (デバイスに空きがありません)。\n");
+}
+
+// With -v each page written is named as cp -v names a copy, on standard output and
+// in both languages; a page on standard output is named on standard error, beside it.
+// A file that fails is named only by its failure.
+TEST_F(ConverterTest, VerboseNamesEachPageWritten) {
+  const std::optional<std::filesystem::path> picture = dir.path() / "a.bmp";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::filesystem::path> standardInput;
+    std::string out;
+    std::string err;
+    std::string englishErr;
+  };
+  const Case cases[] = {
+      {{"-v", "a.bmp", "missing.bmp", "--", "-b.BMP"},
+       std::nullopt,
+       "'a.bmp' -> 'a.bmp.htm'\n'-b.BMP' -> '-b.BMP.htm'\n",
+       "pixtile-convert: missing.bmp: ﾌｧｲﾙ missing.bmp は開けません. ファイルがありません。\n",
+       "pixtile-convert: missing.bmp: no such file\n"},
+      {{"--verbose", "-o", "out.htm", "a.bmp"}, std::nullopt, "'a.bmp' -> 'out.htm'\n", "", ""},
+      {{"-v", "-o", "-", "a.bmp"}, std::nullopt, "", "'a.bmp' -> 標準出力\n", "'a.bmp' -> standard output\n"},
+      {{"-v", "-"}, picture, "", "標準入力 -> 標準出力\n", "standard input -> standard output\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool english : {false, true}) {
+      SCOPED_TRACE(c.arguments[1] + (english ? " in English" : " in Japanese"));
+      const ConverterRun result = runConverter(dir.path(), c.arguments, ErrorOutput::pipe, c.standardInput,
+                                               english ? localeOf("C.UTF-8") : kJapanese);
+      EXPECT_EQ(result.exitStatus, c.err.starts_with("pixtile-convert") ? 1 : 0);
+      EXPECT_EQ(result.err, english ? c.englishErr : c.err);
+      if (c.out.empty()) {
+        EXPECT_EQ(result.out, textPage("BLACK", "1", "\x81\x9C"));
+      } else {
+        EXPECT_EQ(result.out, c.out);
+      }
+    }
+  }
+  EXPECT_EQ(page("out.htm"), textPage("BLACK", "1", "\x81\x9C"));
 }
 
 // An option text the page cannot hold is a usage error (its words: command_line_test),
@@ -709,7 +749,7 @@ TEST_F(ConverterTest, FileSizeLimitIsAFullDisk) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "pixtile-convert: large.bmp.htm: ﾃﾞｨｽｸがいっぱいです. フォルダー . "
-            "の書きかけのページに書き込めません (File too large)。\n");
+            "の新しいページに書き込めません (ファイルが大きすぎます)。\n");
   EXPECT_EQ(page("large.bmp.htm"), "an earlier page");
   EXPECT_EQ(page("a.bmp.htm"), tablePage("BLACK", "2", "2"));
   EXPECT_EQ(testing::namesIn(dir.path()),

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -198,17 +201,17 @@ TEST_F(StandardStreamsTest, AFolderAsInputOrAnUnusableTemporaryFolderIsSaid) {
            " です. FILE の - は標準入力から絵を読みます。絵のファイルを < でつないでください。\n"},
       {"", "missing",
        "pixtile-convert: -: 一時フォルダー " + quotedName(dir.file("missing")) + " がありません." + keep +
-           "No such file or directory" + setTmpdir},
+           "そのようなファイルやフォルダーはありません" + setTmpdir},
       {"", "file",
        "pixtile-convert: -: 一時フォルダー " + quotedName(dir.file("file")) + " はフォルダーではありません." + keep +
-           "Not a directory" + setTmpdir},
+           "フォルダーではありません" + setTmpdir},
       {"sub", "",
        "pixtile-convert: -: standard input is the folder " + quotedName(dir.file("sub")) +
            "; a FILE of - reads a picture from standard input: redirect a picture file to it with <\n",
        "C.UTF-8"},
       {"", "missing",
        "pixtile-convert: -: temporary folder " + quotedName(dir.file("missing")) +
-           " does not exist (No such file or directory), where a picture on standard input is kept to "
+           " does not exist (No such file or folder), where a picture on standard input is kept to "
            "be read; set TMPDIR to a folder you may write in\n",
        "C.UTF-8"},
   };
@@ -269,6 +272,104 @@ TEST_F(StandardStreamsTest, NamesThatCouldDriveTheTerminalAreQuoted) {
       runConverterOn(dir.path(), {"a.bmp", "a.bmp", "a.bmp", "new\nline.bmp"}, -1, {}, ErrorOutput::terminal);
   EXPECT_EQ(shown.exitStatus, 0);
   EXPECT_EQ(shown.err, "\r\033[K0/4 a.bmp\r\033[K1/4 a.bmp\r\033[K2/4 a.bmp\r\033[K3/4 'new'$'\\n''line.bmp'\r\033[K");
+}
+
+// Where text that could drive a terminal starts in said: a control character other
+// than the line's end (C0, DEL, C1) or a byte that is not UTF-8; npos for none.
+std::size_t firstUnprintable(std::string_view said) {
+  for (std::size_t i = 0; i < said.size();) {
+    const auto byte = static_cast<unsigned char>(said[i]);
+    if (byte < 0x80) {
+      if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
+        return i;
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+    if (length == 0 || byte > 0xF4 || i + length > said.size()) {
+      return i;
+    }
+    std::uint32_t code = byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(said[i + k]);
+      if ((next & 0xC0) != 0x80) {
+        return i;
+      }
+      code = code << 6 | (next & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+        (code >= 0x80 && code <= 0x9F)) {
+      return i;
+    }
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
+// Every message that names a file or a folder, the catalogue's, the system's and the
+// readers', in both languages, for names that would clear the screen, ring, return
+// the carriage, start a C1 sequence, forge a line or are not UTF-8: no byte of them
+// reaches the converter's output raw, and the name stands there quoted.
+TEST_F(StandardStreamsTest, NoNameDrivesTheTerminalInAnyMessage) {
+  testing::writeBmpFile(dir.path() / "tall.bmp", {.width = 16, .height = 300},
+                        [](std::int32_t, std::int32_t) { return 0u; });
+  const std::string names[] = {"clear\033[2J.bmp", "bell\a\rcr.bmp",
+                               "c1\xC2\x9B"
+                               "31m.bmp",
+                               "bad\xFF\xFE.bmp", "forged\npixtile-convert: done.bmp"};
+  // Each run's script ($0 the converter, $1 the name), its exit status, and where the
+  // name stands quoted in what it says (empty: only made harmless).
+  struct Case {
+    const char* what;
+    std::string script;
+    int exitStatus;
+    std::function<std::string(const std::string& name)> named;
+  };
+  const auto as = [](std::string suffix) { return [suffix](const std::string& n) { return quotedName(n + suffix); }; };
+  const std::string folder = dir.path().string();
+  const Case cases[] = {
+      {"a missing picture", "exec \"$0\" \"$1\"", 1, as("")},
+      {"a folder as the picture", "mkdir \"$1\" && exec \"$0\" \"$1\"", 1, as("")},
+      {"no picture", "echo letter > \"$1\" && exec \"$0\" \"$1\"", 1, as("")},
+      {"a picture without cells", "cp tall.bmp \"$1\" && exec \"$0\" \"$1\"", 0, as("")},
+      {"a read-only page", "cp a.bmp \"$1\" && : > \"$1.htm\" && chmod 444 \"$1.htm\" && exec \"$0\" \"$1\"", 1,
+       as(".htm")},
+      {"a folder at the page's name", "cp a.bmp \"$1\" && mkdir \"$1.htm\" && exec \"$0\" \"$1\"", 1, as(".htm")},
+      {"a missing folder", "exec \"$0\" -o \"$1/out.htm\" a.bmp", 1, as("")},
+      {"a full disk", "mkdir \"$1\" && ulimit -f 0 && exec \"$0\" -o \"$1/out.htm\" a.bmp", 1, as("")},
+      {"no free temporary name",
+       "mkdir \"$1\" && echo earlier > \"$1/a.htm\" && for i in $(seq 0 99); do : > \"$1/.pixtile-$$-$i.tmp\"; : > "
+       "\"$1/.pixtile-$$-l$i.tmp\"; done; "
+       "exec \"$0\" -o \"$1/a.htm\" a.bmp",
+       1, as("")},
+      {"the page is the picture", "cp a.bmp \"$1\" && exec \"$0\" -o \"$1\" \"$1\"", 1, as("")},
+      {"standard input a folder", "mkdir \"$1\" && exec \"$0\" - < \"$1\"", 1,
+       [folder](const std::string& n) { return quotedName(folder + "/" + n); }},
+      {"a missing temporary folder", "cat a.bmp | TMPDIR=\"$PWD/$1\" \"$0\" -", 1,
+       [folder](const std::string& n) { return quotedName(folder + "/" + n); }},
+      {"a page named by --verbose", "cp a.bmp \"$1\" && exec \"$0\" -v \"$1\"", 0,
+       [](const std::string& n) { return quotedName(n, Quoting::always); }},
+      {"an unknown option", "exec \"$0\" \"--$1\"", 2, {}},
+  };
+  for (const std::string language : {"ja_JP.UTF-8", "C.UTF-8"}) {
+    for (const auto& c : cases) {
+      for (const std::string& name : names) {
+        SCOPED_TRACE(std::string(c.what) + " in " + language + ", " + quotedName(name));
+        const ConverterRun result = runCommand(dir.path(), {"sh", "-c", c.script, PIXTILE_CONVERT, name}, -1,
+                                               {{"LC_ALL", language}}, ErrorOutput::pipe);
+        EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
+        EXPECT_EQ(firstUnprintable(result.err), std::string_view::npos) << result.err;
+        EXPECT_EQ(firstUnprintable(result.out), std::string_view::npos) << result.out;
+        if (c.named) {
+          EXPECT_NE((result.out + result.err).find(c.named(name)), std::string::npos) << result.out << result.err;
+        }
+        std::filesystem::remove_all(dir.path() / name);
+        std::filesystem::remove_all(dir.path() / (name + ".htm"));
+      }
+    }
+  }
 }
 
 }  // namespace

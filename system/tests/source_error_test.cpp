@@ -58,8 +58,12 @@ TEST_F(SourceErrorTest, EveryFileThatCannotBeReadInBothLanguages) {
        {"cannot open file -", "standard input is closed"}},
       {SourceReason::cannotOpen,
        {.path = "x.bmp", .osError = ELOOP},
-       {"ﾌｧｲﾙ x.bmp は開けません", "システムのエラー 40 で開けませんでした。"},
-       {"cannot open file x.bmp", "cannot open it (system error 40)"}},
+       {"ﾌｧｲﾙ x.bmp は開けません", "開けませんでした (シンボリックリンクをたどる段数が多すぎます)。"},
+       {"cannot open file x.bmp", "cannot open it: Too many levels of symbolic links"}},
+      {SourceReason::cannotOpen,
+       {.path = "x.bmp", .osError = ENETDOWN},
+       {"ﾌｧｲﾙ x.bmp は開けません", "開けませんでした (Network is down)。"},
+       {"cannot open file x.bmp", "cannot open it: Network is down"}},
       {SourceReason::notRegularFile,
        {.path = "docs", .osError = EISDIR},
        {"ﾌｧｲﾙ docs は開けません", "フォルダーです。"},
@@ -77,8 +81,8 @@ TEST_F(SourceErrorTest, EveryFileThatCannotBeReadInBothLanguages) {
         "the file shrank while it was read (it had 200 bytes when opened, now it ends at 100)"}},
       {SourceReason::readFailed,
        {.osError = EIO},
-       {"ｽﾄﾘｰﾑからの読み込みｴﾗｰ", "ファイルを読めませんでした (I/O ｴﾗｰ (5))。"},
-       {"unexpected end of file", "cannot read the file: I/O error (5)"}},
+       {"ｽﾄﾘｰﾑからの読み込みｴﾗｰ", "ファイルを読めませんでした (入出力エラーです)。"},
+       {"unexpected end of file", "cannot read the file: Input/output error"}},
   };
   for (const auto& c : cases) {
     expectWords<SourceError>(c.reason, c.facts, c.japanese, c.english);
@@ -94,15 +98,15 @@ TEST_F(SourceErrorTest, EveryStreamThatCannotBeKeptInBothLanguages) {
   } cases[] = {
       {SpoolReason::spoolFailed,
        {.osError = ENOSPC, .folder = "/tmp"},
-       {"ﾃﾞｨｽｸがいっぱいです", "標準入力の絵を一時フォルダー /tmp に置けませんでした (No space left on device)。"},
+       {"ﾃﾞｨｽｸがいっぱいです", "標準入力の絵を一時フォルダー /tmp に置けませんでした (デバイスに空きがありません)。"},
        {"disk full", "cannot keep the picture from standard input in temporary folder /tmp: No space left on device"}},
       {SpoolReason::temporaryFolderUnusable,
        {.osError = ENOENT, .folder = "/no such"},
        {"一時フォルダー '/no such' がありません",
-        "標準入力の絵は一時ファイルにして読みます (No such file or directory)。TMPDIR "
+        "標準入力の絵は一時ファイルにして読みます (そのようなファイルやフォルダーはありません)。TMPDIR "
         "に書き込めるフォルダーを指定してください。"},
        {"temporary folder '/no such' does not exist",
-        "temporary folder '/no such' does not exist (No such file or directory), where a picture on standard input is "
+        "temporary folder '/no such' does not exist (No such file or folder), where a picture on standard input is "
         "kept to be read; set TMPDIR to a folder you may write in"}},
       {SpoolReason::standardInputFolder,
        {.path = "-", .folder = "/home"},

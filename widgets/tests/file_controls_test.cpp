@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -177,6 +178,34 @@ TEST_F(TDirectoryListBoxTest, FolderNamesThatAreNotUtf8AreListedAndOpenByTheirBy
   EXPECT_EQ(files.directory(), latin.string());
   files.setCurrentRow(0);
   EXPECT_EQ(files.fileName(), (latin / "x.bmp").string());
+}
+
+// Five levels down in a list as narrow as the window's, a name the width cuts shows
+// whole in its tooltip, and the list scrolls sideways so that the chosen folder's name
+// shows with its glyph, as far as the list's width lets it.
+TEST_F(TDirectoryListBoxTest, DeepDownTheChosenFoldersNameShowsAndEveryNameInItsTooltip) {
+  const fs::path deep = b_ / "c";
+  for (const char* sub : {"build-run", "build-web", "conversion"}) {
+    fs::create_directories(deep / sub);
+  }
+  list_.resize(120, 200);
+  list_.setDirectory(deep.string());
+  QApplication::processEvents();
+  for (int row = 0; row < list_.count(); ++row) {
+    EXPECT_EQ(list_.item(row)->toolTip(), list_.item(row)->text()) << row;
+  }
+  for (const char* name : {"c", "build-web"}) {
+    SCOPED_TRACE(name);
+    list_.setCurrentItem(itemNamed(list_, name));
+    QApplication::processEvents();
+    const QModelIndex chosen = list_.currentIndex();
+    const int glyphAt = list_.visualRect(chosen).left() + chosen.data(TDirectoryListBox::kLevelRole).toInt() * 8;
+    const int rowEnd = list_.visualRect(chosen).left() + list_.sizeHintForIndex(chosen).width();
+    EXPECT_GE(glyphAt, 0);
+    EXPECT_TRUE(rowEnd <= list_.viewport()->width() || glyphAt == 0) << rowEnd << " " << glyphAt;
+  }
+  // The subfolders stand deepest of all: the list had to scroll to show one.
+  EXPECT_GT(list_.horizontalScrollBar()->value(), 0);
 }
 
 TEST(TDirectoryListBoxStartTest, StartsAtTheCurrentFolder) {

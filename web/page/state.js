@@ -7,7 +7,8 @@
 //   state     what the lists show, the file selected and the one whose picture the
 //             module holds, the page shown
 //   whileBusy(work)  the busy cursor over the whole page until work has ended, as the
-//             window shows it while it loads a picture or writes a page
+//             window shows it while it loads a picture or writes a page; cursorShown()
+//             for work that would hold the page before the cursor is drawn
 export const $ = (id) => document.getElementById(id);
 
 export const pixtile = {

@@ -1,6 +1,7 @@
 // The web page in both browsers, opened from disk: the same pages as pixtile-convert,
-// byte for byte, the same refusals, the preview, the keyboard, About, the page view
-// and the copy button.
+// byte for byte, the same refusals, the preview, the keyboard and the wheel as the
+// window's, About, the error box, the page view, the copy button, the page written into
+// an opened folder (Chromium), the language and the words beside the window.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";

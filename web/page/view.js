@@ -29,7 +29,8 @@ function makePage() {
 }
 
 // What #Status says, kept as the texts' keys and what fills them in, so that it is
-// said again in the other language.
+// said again in the other language: each of words is [key, the text its "%s" stands
+// for], or [null, a reason as the browser gave it].
 let status = null;
 
 function say(words, failed = false) {
@@ -37,7 +38,6 @@ function say(words, failed = false) {
   showStatus();
 }
 
-// words: [key, the text its "%s" stands for] each, or a reason as it came.
 export function showStatus() {
   const line = $("Status");
   line.textContent = status ? status.words.map(([key, value]) => (key ? webText(key).replace("%s", value) : value)).join(" ") : "";

@@ -290,6 +290,12 @@ constexpr WebText kWebTexts[] = {
     {"Language", {"English", "日本語"}},
     {"LanguageName", {"言語", "Language"}},
     {"DropHint", {"BMP ファイルかフォルダーをここにドロップできます", "You can drop BMP files or a folder here"}},
+    {"Written", {"%s に書きました。", "Written to %s."}},
+    {"Downloaded", {"%s としてダウンロードしました。", "Downloaded as %s."}},
+    {"WriteRefused", {"フォルダーに書くことは許可されませんでした。", "Writing into the folder was not allowed."}},
+    {"WriteFailed", {"%s を書けませんでした。", "%s could not be written."}},
+    {"Copied", {"ページをクリップボードにコピーしました。", "The page is on the clipboard."}},
+    {"CopyFailed", {"ページをコピーできませんでした。", "The page could not be copied."}},
 };
 
 // By PageOption, in its order.

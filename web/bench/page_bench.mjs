@@ -1,6 +1,6 @@
 // The web page's benchmarks, in Chromium and in Firefox, each against the same
 // browser doing the least that the same work needs (printed, not judged):
-//   choosing a 4000 x 3000 24-bit BMP through #OpenFiles until its preview is drawn,
+//   choosing a 4000 x 3000 24-bit BMP through #OpenFilesPicker until its preview is drawn,
 //     beside File.arrayBuffer() of the same file in the same page (goal: at most 2 x);
 //   index.html's size with its WebAssembly (goal: at most 600 KB);
 //   opening index.html from disk until the window is drawn and ready, beside opening
@@ -29,18 +29,18 @@ const ms = (value) => value.toFixed(1) + " ms";
 
 async function choosing(browser, file) {
   const page = await openPage(browser, { record: false });
-  const input = await page.$("#OpenFiles");
+  const input = await page.$("#OpenFilesPicker");
   const preview = [];
   const read = [];
   for (let i = 0; i < runs; ++i) {
-    await page.evaluate(() => { performance.clearMarks(); document.getElementById("OpenFiles").value = ""; });
+    await page.evaluate(() => { performance.clearMarks(); document.getElementById("OpenFilesPicker").value = ""; });
     await input.uploadFile(file);
     await page.waitForFunction(() => performance.getEntriesByName("pixtile-preview").length > 0, { timeout: 60000 });
     preview.push(await page.evaluate(() =>
       performance.getEntriesByName("pixtile-preview")[0].startTime - performance.getEntriesByName("pixtile-chosen")[0].startTime));
     read.push(await page.evaluate(async () => {
       const start = performance.now();
-      await document.getElementById("OpenFiles").files[0].arrayBuffer();
+      await document.getElementById("OpenFilesPicker").files[0].arrayBuffer();
       return performance.now() - start;
     }));
   }

@@ -1,11 +1,17 @@
 // The window's controls and menus, built from its design: each control an element
 // under its name, in its parent, at its place in pixels, in the window's font at its
 // size, with its items and initial value; the menus; and the texts in the page's
-// language. What the controls do is the other modules'.
+// language. What the controls do is the other modules', but for the keys and the wheel
+// of the lists and the option boxes, which behave as the window's own.
 //
 //   the design --buildWindow--> #Form1: the menu bar, #Client and every control in it
 //   the language --applyTexts--> every caption, label, item of the menus, the About
 //                                text, the page's own texts and the accessible names
+//   listKeys       a list's arrows, pages, Home, End, Enter, and letters typed, which go
+//                  to the next name that starts with them
+//   setUpOptionBox an option box's list, its keys and its wheel
+//   keepTabInWindow  Tab from the last control to the first, Shift+Tab back
+//   a paste into an edit field (Edit1, an option box) --> its first line only
 //
 // An element joins its parent in the order the keyboard takes them: first those that
 // never take the focus, in the design's order (the frame beneath the file lists), then
@@ -88,6 +94,28 @@ function controlElement(control) {
   }
 }
 
+// A text pasted with line breaks into a one-line field keeps its first line, in place of
+// the selection, and the rest of the field stays after it, as the window's one-line
+// controls keep it; left to itself, the browser would join the lines with spaces (a
+// different page). It goes in as typed text does, so that Ctrl+Z takes it out again.
+function keepFirstLine(input) {
+  input.addEventListener("paste", (event) => {
+    const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+    const lineBreak = text.search(/[\r\n]/);
+    if (lineBreak < 0) return;
+    event.preventDefault();
+    const line = text.slice(0, lineBreak);
+    // An empty first line takes the selection out, as an empty paste would.
+    const done = line === "" ? input.selectionStart === input.selectionEnd || document.execCommand("delete")
+      : document.execCommand("insertText", false, line);
+    // Where a browser has no editing commands, the field's own way, which Ctrl+Z cannot undo.
+    if (!done) {
+      input.setRangeText(line, input.selectionStart, input.selectionEnd, "end");
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    }
+  });
+}
+
 function buildControl(control) {
   const made = controlElement(control);
   made.classList.add("control");
@@ -98,15 +126,18 @@ function buildControl(control) {
   if (control.bevelInner === "lowered") made.classList.add("inner-lowered");
   if (!control.enabled) (made.querySelector("input") || made).disabled = true;
   if (!control.visible) made.hidden = true;
+  if (control.kind === "editBox" || control.kind === "optionBox") keepFirstLine(made.querySelector("input") || made);
   for (const [name, value] of Object.entries(kBeyondTheDesign[control.name] || {})) made.setAttribute(name, value);
   return made;
 }
 
+// The menu bar is no Tab stop, as the window's is not: F10 and the menus' keys reach it
+// (menus.js).
 function buildMenus(bar, menus) {
-  menus.forEach((menu, index) => {
+  for (const menu of menus) {
     const holder = element("div", { class: "menu" });
     const button = element("button", { type: "button", id: menu.name, role: "menuitem", "aria-haspopup": "menu",
-      "aria-expanded": "false", "aria-controls": menu.name + "Items", tabindex: index === 0 ? "0" : "-1" });
+      "aria-expanded": "false", "aria-controls": menu.name + "Items", tabindex: "-1" });
     const items = element("div", { id: menu.name + "Items", class: "items", role: "menu", "aria-labelledby": menu.name });
     items.hidden = true;
     for (const item of menu.items) {
@@ -114,7 +145,7 @@ function buildMenus(bar, menus) {
     }
     holder.append(button, items);
     bar.append(holder);
-  });
+  }
 }
 
 // The window, its font, its menu bar and its controls, from the design.
@@ -202,8 +233,8 @@ export function applyTexts() {
     $(control.name + "Items").setAttribute("aria-label", $(control.name).labels[0].textContent);
   }
   $("ErrorOK").textContent = webText("ErrorOK");
-  $("OpenFilesText").textContent = webText("OpenFiles");
-  $("OpenFolderText").textContent = webText("OpenFolder");
+  $("OpenFiles").textContent = webText("OpenFiles");
+  $("OpenFolder").textContent = webText("OpenFolder");
   $("CopyPage").textContent = webText("CopyPage");
   $("DropHint").textContent = webText("DropHint");
   $("LanguageSwitch").textContent = webText("Language");
@@ -234,15 +265,60 @@ export function setCurrent(list, index, select) {
   if (current) {
     current.id = list.id + "Current";
     list.setAttribute("aria-activedescendant", current.id);
-    current.scrollIntoView({ block: "nearest" });
+    // Only the list scrolls to show it, never the page around it.
+    const { offsetTop: top, offsetHeight: height } = current;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + height > list.scrollTop + list.clientHeight) list.scrollTop = top + height - list.clientHeight;
   }
   items.forEach((item, i) => { if (i !== index) item.removeAttribute("id"); });
   list.currentIndex = index;
 }
 
+// A text as the window's lists compare what is typed into them with their names, without
+// regard to case: each character folded on its own, one for one ("ſ" as "s", "ß" as
+// itself), as Qt folds it.
+const oneCharacter = (text) => [...text].length === 1;
+function folded(text) {
+  let out = "";
+  for (const c of text) {
+    const upper = c.toUpperCase();
+    const lower = oneCharacter(upper) ? upper.toLowerCase() : c.toLowerCase();
+    out += oneCharacter(lower) ? lower : c;
+  }
+  return out;
+}
+
+// How long after a letter the next one still adds to it: Qt's keyboard input interval.
+const kTypingInterval = 400;
+
 // The keys of a list: the arrows, Home, End and the pages move to an item, Enter opens
-// the current one where the list opens items.
+// the current one where the list opens items, and letters typed move to the next name
+// that starts with them, as the window's lists do: a letter typed after a pause starts
+// anew from the item after the current one; letters typed in quick succession search
+// on from the current item for a name starting with all of them; one letter typed again
+// and again goes on to the next name that starts with it; no name found leaves the list
+// as it was.
 export function listKeys(list, moveTo, activate) {
+  let typed = "";
+  let typedAt = -Infinity;
+  const search = (text, now) => {
+    const count = list.children.length;
+    const current = list.currentIndex === undefined ? -1 : list.currentIndex;
+    const anew = now - typedAt > kTypingInterval;
+    typedAt = now;
+    typed = anew ? text : typed + text;
+    const repeated = [...typed].length > 1 && [...typed].every((c) => c === text);
+    let start = Math.max(current, 0);
+    if ((anew && current >= 0) || repeated) start = (start + 1) % count;
+    const wanted = folded(repeated ? text : typed);
+    for (let i = 0; i < count; ++i) {
+      const at = (start + i) % count;
+      if (folded(list.children[at].textContent).startsWith(wanted)) {
+        moveTo(at);
+        return;
+      }
+    }
+  };
   list.addEventListener("keydown", (event) => {
     const count = list.children.length;
     if (count === 0) return;
@@ -253,6 +329,8 @@ export function listKeys(list, moveTo, activate) {
       moveTo(Math.min(Math.max(targets[event.key], 0), count - 1));
     } else if (event.key === "Enter" && activate) {
       activate(at);
+    } else if (oneCharacter(event.key) && !event.ctrlKey && !event.altKey && !event.metaKey && !event.isComposing) {
+      search(event.key, event.timeStamp);
     } else {
       return;
     }
@@ -261,7 +339,12 @@ export function listKeys(list, moveTo, activate) {
 }
 
 // An option box: an edit field, and a list of the design's items to pick from; changed
-// is told of every new text, picked or typed.
+// is told of every new text, picked or typed. As the window's combo box, it stands at
+// one item: the one last picked (from the list, by the keys or by the wheel), or the
+// one whose text was typed, once the typing ends (Enter, or the focus leaving); Up and
+// Down (and the pages) go on from it to the next or the previous item, and so does the
+// wheel while the box has the focus. A box without the focus leaves the wheel to the
+// page, so that a wheel turned while the pointer passes over it changes nothing.
 export function setUpOptionBox(control, changed) {
   const id = control.name;
   const input = $(id);
@@ -273,6 +356,8 @@ export function setUpOptionBox(control, changed) {
     item.id = id + "Item" + index;
     list.append(item);
   });
+  // The item the box stands at, kept on its edit field, where Exit resets it too.
+  input.dataset.item = String(items.indexOf(input.value));
   const highlight = (index) => {
     [...list.children].forEach((item, i) => item.setAttribute("aria-selected", String(i === index)));
     if (index >= 0) {
@@ -292,9 +377,20 @@ export function setUpOptionBox(control, changed) {
     input.setAttribute("aria-expanded", "false");
     input.removeAttribute("aria-activedescendant");
   };
-  const pick = (value) => {
-    input.value = value;
+  const pick = (index) => {
+    input.dataset.item = String(index);
+    input.value = items[index];
     changed();
+  };
+  const step = (by) => {
+    const next = Number(input.dataset.item) + by;
+    if (next < 0 || next >= items.length) return;
+    pick(next);
+    if (!list.hidden) highlight(next);
+  };
+  const typingEnded = () => {
+    const typed = items.indexOf(input.value);
+    if (typed >= 0) input.dataset.item = String(typed);
   };
   box.querySelector(".drop").addEventListener("mousedown", (event) => {
     event.preventDefault();
@@ -305,22 +401,26 @@ export function setUpOptionBox(control, changed) {
     event.preventDefault();
     const item = event.target.closest("[role=option]");
     if (item) {
-      pick(items[Number(item.dataset.index)]);
+      pick(Number(item.dataset.index));
       close();
     }
   });
-  input.addEventListener("blur", close);
+  input.addEventListener("blur", () => {
+    close();
+    typingEnded();
+  });
   input.addEventListener("input", changed);
   input.addEventListener("keydown", (event) => {
-    const at = items.indexOf(input.value);
+    const steps = { ArrowDown: 1, PageDown: 1, ArrowUp: -1, PageUp: -1 };
     if ((event.altKey && (event.key === "ArrowDown" || event.key === "ArrowUp")) || event.key === "F4") {
       if (list.hidden) open(); else close();
-    } else if (event.key === "ArrowDown" || event.key === "ArrowUp") {
-      // As a combo box does: the next or the previous item, open or closed.
-      const next = event.key === "ArrowDown" ? Math.min(at + 1, items.length - 1) : Math.max(at < 0 ? 0 : at - 1, 0);
-      pick(items[next]);
-      if (!list.hidden) highlight(next);
-    } else if ((event.key === "Enter" || event.key === "Escape") && !list.hidden) {
+    } else if (event.key in steps && !event.ctrlKey) {
+      step(steps[event.key]);
+    } else if (event.key === "Enter") {
+      typingEnded();
+      if (list.hidden) return;
+      close();
+    } else if (event.key === "Escape" && !list.hidden) {
       close();
     } else {
       return;
@@ -328,6 +428,12 @@ export function setUpOptionBox(control, changed) {
     event.preventDefault();
     event.stopPropagation();
   });
+  // Not passive: the page must not scroll under the box that takes the wheel.
+  box.addEventListener("wheel", (event) => {
+    if (document.activeElement !== input || !list.hidden || event.deltaY === 0) return;
+    event.preventDefault();
+    step(event.deltaY > 0 ? 1 : -1);
+  }, { passive: false });
 }
 
 // The page's options as the controls the design gives them hold them, by their names.
@@ -339,12 +445,30 @@ export function optionValues() {
 export function resetValues() {
   for (const control of pixtile.design.controls) {
     if (control.kind === "optionBox" || control.kind === "editBox") $(control.name).value = control.initial;
+    if (control.kind === "optionBox") $(control.name).dataset.item = String(control.items.indexOf(control.initial));
     if (control.kind === "radioButton") $(control.name).checked = control.checked;
   }
 }
 
+// The controls the keyboard takes, in the design's tab order: the panels, which take
+// the focus only to hold it (About), left out.
+const tabbed = () => pixtile.design.controls.filter((c) => c.parent === "" && c.tabOrder !== null && c.kind !== "panel")
+  .sort((a, b) => a.tabOrder - b.tabOrder);
+
 // The first control the keyboard takes, which has the focus when the window opens.
 export function firstControl() {
-  const tabbed = pixtile.design.controls.filter((c) => c.parent === "" && c.tabOrder !== null);
-  return $(tabbed.sort((a, b) => a.tabOrder - b.tabOrder)[0].name);
+  return $(tabbed()[0].name);
+}
+
+// Tab from the last control goes on at the first, and Shift+Tab from the first at the
+// last, as in the window, before the page's controls beside it.
+export function keepTabInWindow() {
+  $(pixtile.design.window.name).addEventListener("keydown", (event) => {
+    if (event.key !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return;
+    const order = tabbed();
+    const [from, to] = event.shiftKey ? [order[0], order[order.length - 1]] : [order[order.length - 1], order[0]];
+    if (event.target !== $(from.name)) return;
+    event.preventDefault();
+    $(to.name).focus();
+  });
 }

@@ -47,6 +47,14 @@ export function listDrives() {
   drives.value = chosen;
 }
 
+// The sources' names again, in the page's language: the drive selector's and the folder
+// list's first row, which names the source.
+export function showSourceNames() {
+  listDrives();
+  const root = $("DirectoryListBox1").firstElementChild;
+  if (root && state.source) root.lastChild.textContent = sourceName(state.source, sources.indexOf(state.source));
+}
+
 function pathOf(folder) {
   const names = [];
   for (let f = folder; f; f = f.parent) names.unshift(f.name);

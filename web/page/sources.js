@@ -4,8 +4,14 @@
 //   #OpenFiles (files, chosen at once), #OpenFolder (a folder), a drop (files or a
 //   folder, anywhere on the page) --> a source --> DriveComboBox1 shows it
 //
+// The two buttons are the page's own, in its language, and open the browser's pickers:
+// for files #OpenFilesPicker; for a folder, where the browser has the File System Access
+// API (Chromium), showDirectoryPicker, which hands the page the folder itself, so that
+// each of its folders keeps its handle and the page is written beside the picture
+// (view.js), else #OpenFolderPicker, which hands over copies of its files.
+//
 // Nothing the user opens leaves the page: the files are read in the page.
-import { $, sources } from "./state.js";
+import { $, sources, whileBusy } from "./state.js";
 import { DriveComboBox1Change, fileItems, listDrives, selectFile } from "./selection.js";
 
 function newFolder(name, parent) {
@@ -82,20 +88,54 @@ async function sourceOfDrop(transfer) {
   addSource(oneFolder ? entries[0].name : null, root, !oneFolder);
 }
 
+// A folder the File System Access API handed over, read whole, each folder with its
+// handle; hidden names left out, as addFile leaves them out.
+async function folderOfHandle(handle, parent) {
+  const folder = newFolder(handle.name, parent);
+  folder.handle = handle;
+  for await (const [name, entry] of handle.entries()) {
+    if (name.startsWith(".")) continue;
+    if (entry.kind === "directory") folder.folders.set(name, await folderOfHandle(entry, folder));
+    else folder.files.set(name, await entry.getFile());
+  }
+  return folder;
+}
+
+// The folder picker that hands over the folder where the browser has one; a picker
+// cancelled opens nothing. Where the browser refuses the page its picker, the file
+// input's, which the click still allows.
+async function openFolder() {
+  if (!window.showDirectoryPicker) {
+    $("OpenFolderPicker").click();
+    return;
+  }
+  let handle;
+  try {
+    handle = await window.showDirectoryPicker({ id: "pixtile" });
+  } catch (error) {
+    if (error.name !== "AbortError") $("OpenFolderPicker").click();
+    return;
+  }
+  const root = await whileBusy(() => folderOfHandle(handle, null));
+  addSource(handle.name, root, false);
+}
+
 // The pickers emptied and every source gone, as the window opens anew.
 export function forgetSources() {
   sources.length = 0;
-  $("OpenFiles").value = "";
-  $("OpenFolder").value = "";
+  $("OpenFilesPicker").value = "";
+  $("OpenFolderPicker").value = "";
 }
 
 export function setUpSources() {
+  $("OpenFiles").addEventListener("click", () => $("OpenFilesPicker").click());
+  $("OpenFolder").addEventListener("click", openFolder);
   // Marks for the benchmarks (web/bench): a choice, its preview drawn, the page ready.
-  $("OpenFiles").addEventListener("change", (event) => {
+  $("OpenFilesPicker").addEventListener("change", (event) => {
     performance.mark("pixtile-chosen");
     sourceOfFiles([...event.target.files], false);
   });
-  $("OpenFolder").addEventListener("change", (event) => sourceOfFiles([...event.target.files], true));
+  $("OpenFolderPicker").addEventListener("change", (event) => sourceOfFiles([...event.target.files], true));
   // Files or a folder dropped anywhere on the page make a source.
   document.addEventListener("dragover", (event) => {
     event.preventDefault();

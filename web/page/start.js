@@ -1,22 +1,42 @@
 // The page's start: once the module is there, the window is built from the design it
-// hands over, every control is set up, the language chosen, the start-up picture
-// drawn, and the first control focused.
+// hands over, every control is set up, the language chosen (the one the user chose
+// last, else the browser's), the start-up picture drawn, and the first control focused.
 import { $, pixtile } from "./state.js";
-import { applyTexts, buildWindow, firstControl, setUpOptionBox } from "./controls.js";
+import { applyTexts, buildWindow, firstControl, keepTabInWindow, setUpOptionBox } from "./controls.js";
 import { setUpErrorBox } from "./error_box.js";
 import { setUpAbout, setUpMenus } from "./menus.js";
-import { drawStartPicture, listDrives, setUpLists } from "./selection.js";
+import { drawStartPicture, setUpLists, showSourceNames } from "./selection.js";
 import { setUpSources } from "./sources.js";
-import { Button1Click, copyPage, showPage } from "./view.js";
+import { Button1Click, copyPage, showPage, showStatus } from "./view.js";
 
 // The handlers the design names that are this module's to tie.
 const kHandlers = { Button1Click };
 
-function setLanguage(toEnglish) {
+// The language chosen is kept for the next visit, where the page may keep anything
+// (a page opened from disk may not: then it is not kept).
+const kLanguageKey = "pixtile-language";
+
+function storedLanguage() {
+  try {
+    const stored = localStorage.getItem(kLanguageKey);
+    return stored === "en" ? true : stored === "ja" ? false : null;
+  } catch {
+    return null;
+  }
+}
+
+function setLanguage(toEnglish, chosen) {
   pixtile.english = toEnglish;
   pixtile.module._pixtile_set_language(toEnglish ? 1 : 0);
   applyTexts();
-  listDrives();
+  showSourceNames();
+  showStatus();
+  if (!chosen) return;
+  try {
+    localStorage.setItem(kLanguageKey, toEnglish ? "en" : "ja");
+  } catch {
+    // Not kept, and the page goes on in the language chosen.
+  }
 }
 
 // Japanese or English by the first of the browser's languages that is either;
@@ -36,6 +56,7 @@ function setUpControls() {
     setUpOptionBox(control, showPage);
   }
   setUpLists();
+  keepTabInWindow();
   setUpMenus();
   setUpAbout();
   setUpErrorBox();
@@ -48,8 +69,8 @@ function setUpControls() {
       $(control.name).addEventListener("click", kHandlers[event.handler]);
     }
   }
-  $("CopyPage").addEventListener("click", () => copyPage().catch(() => {}));
-  $("LanguageSwitch").addEventListener("click", () => setLanguage(!pixtile.english));
+  $("CopyPage").addEventListener("click", copyPage);
+  $("LanguageSwitch").addEventListener("click", () => setLanguage(!pixtile.english, true));
 }
 
 // Compiled at once, the module is there when the factory returns.
@@ -57,7 +78,8 @@ Promise.resolve(createPixtile()).then((instance) => {
   pixtile.module = instance;
   pixtile.design = JSON.parse(instance.UTF8ToString(instance._pixtile_design()));
   setUpControls();
-  setLanguage(browserPrefersEnglish());
+  const stored = storedLanguage();
+  setLanguage(stored === null ? browserPrefersEnglish() : stored, false);
   drawStartPicture();
   showPage();
   firstControl().focus();

@@ -95,8 +95,8 @@ function recordDownloads() {
   };
 }
 
-// A new tab on the built page, opened from disk, once the module has started.
-export async function openPage(browser, { record = true } = {}) {
+// A new tab on the built page, opened from disk (or from url), once the module has started.
+export async function openPage(browser, { record = true, url = "file://" + pagePath } = {}) {
   const page = await browser.newPage();
   page.errors = [];
   // Firefox reports as errors also what the page's policy blocked (the policy at
@@ -108,7 +108,7 @@ export async function openPage(browser, { record = true } = {}) {
   });
   await page.setViewport({ width: 1100, height: 760 });
   if (record) await page.evaluateOnNewDocument(recordDownloads);
-  await page.goto("file://" + pagePath);
+  await page.goto(url);
   await page.waitForSelector("body[data-ready=true]", { timeout: 60000 });
   return page;
 }
@@ -155,10 +155,11 @@ export function cellsOf(tablePage) {
   return rows;
 }
 
-// Chooses files through #OpenFiles and waits until the first has loaded or failed.
+// Chooses files through #OpenFilesPicker, the input #OpenFiles opens, and waits until the
+// first has loaded or failed.
 export async function chooseFiles(page, files) {
   const before = await page.evaluate(() => document.getElementById("Image1").dataset.loads || "0");
-  const input = await page.$("#OpenFiles");
+  const input = await page.$("#OpenFilesPicker");
   // Emptied first: the same file chosen again is a new choice too.
   await input.evaluate((element) => { element.value = ""; });
   await input.uploadFile(...files);

@@ -1,13 +1,14 @@
 // The web page in both browsers, opened from disk: the same pages as pixtile-convert,
-// byte for byte, the same refusals, the preview, the keyboard, About, the page view
-// and the copy button.
+// byte for byte, the same refusals, the preview, the keyboard and the wheel as the
+// window's, About, the error box, the page view, the copy button, the page written into
+// an opened folder (Chromium), the language and the words beside the window.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { browserNames, cellsOf, chooseFiles, convert, lastDownload, launch, newFolder, openPage, writeFixtures } from "./browsers.mjs";
+import { browserNames, cellsOf, chooseFiles, convert, lastDownload, launch, newFolder, openPage, pagePath, writeFixtures } from "./browsers.mjs";
 
 const fixtures = writeFixtures();
 
@@ -322,6 +323,7 @@ for (const name of browserNames) {
       assert.ok(copied.html.includes("<FONT COLOR=") || copied.html.includes("<font color="), copied.html.slice(0, 200));
       assert.ok(copied.html.includes("●"));
       assert.ok(copied.plain.startsWith("<HTML><HEAD>"), copied.plain.slice(0, 40));
+      assert.equal(await page.$eval("#Status", (status) => status.textContent), "The page is on the clipboard.");
     });
 
     test("every control at its place in the 280 x 341 client area, with an accessible name", limit, async () => {
@@ -456,7 +458,7 @@ for (const name of browserNames) {
       for (const name of ["b.BMP", "a.bmp", "A.bmp", "Ä.bmp", "notes.txt", ".hidden.bmp", "alpha/inner.bmp", "Zeta/z.bmp"]) {
         fs.writeFileSync(path.join(folder, name), sample);
       }
-      const input = await page.$("#OpenFolder");
+      const input = await page.$("#OpenFolderPicker");
       await input.uploadFile(folder);
       await page.waitForFunction(() => document.querySelectorAll("#DirectoryListBox1 [role=option]").length > 0);
       const listed = () => page.evaluate(() => ({
@@ -466,8 +468,16 @@ for (const name of browserNames) {
         drive: document.getElementById("DriveComboBox1").selectedOptions[0].textContent,
       }));
       assert.deepEqual(await listed(), { folders: ["Pictures", "alpha", "Zeta"], files: ["A.bmp", "a.bmp", "b.BMP", "Ä.bmp"], selected: 0, drive: "Pictures" });
-      // Opened by the keyboard, as on the desktop: down to the folder, Enter.
+      // A letter moves to the next folder that starts with it, as the window's list does.
       await page.focus("#DirectoryListBox1");
+      const current = () => page.$eval("#DirectoryListBox1 .current", (item) => item.textContent);
+      for (const [letter, folderName] of [["z", "Zeta"], ["a", "alpha"], ["q", "alpha"]]) {
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        await page.keyboard.press(letter);
+        assert.equal(await current(), folderName, letter);
+      }
+      await page.keyboard.press("Home");
+      // Opened by the keyboard, as on the desktop: down to the folder, Enter.
       await page.keyboard.press("ArrowDown");
       await page.keyboard.press("Enter");
       assert.deepEqual((await listed()).folders, ["Pictures", "alpha"]);
@@ -476,6 +486,306 @@ for (const name of browserNames) {
       await page.waitForFunction(() => (document.getElementById("Image1").dataset.picture || "") === "Pictures/alpha/inner.bmp");
       const download = await create(page);
       assert.equal(download.name, "inner.bmp.htm");
+    });
+
+    test("About shows every line of its text, the credits too, in both languages", limit, async () => {
+      for (const language of ["en", "ja"]) {
+        if (language === "ja") await page.click("#LanguageSwitch");
+        const memo = await page.evaluate(() => {
+          const panel = document.getElementById("Panel3");
+          panel.hidden = false;
+          const memo = document.getElementById("Memo1");
+          const shown = { lines: memo.value.split("\n").length, wanted: memo.scrollHeight, room: memo.clientHeight,
+            box: memo.getBoundingClientRect().height };
+          panel.hidden = true;
+          return shown;
+        });
+        assert.equal(memo.lines, 25, language);
+        assert.equal(memo.box, 304, language);
+        assert.ok(memo.wanted <= memo.room, `${language}: the lines need ${memo.wanted} px, the memo has ${memo.room}`);
+        if (language === "ja") await page.click("#LanguageSwitch");
+      }
+    });
+
+    test("the error box stands centred over the window, wherever the page is scrolled", limit, async () => {
+      const bad = badPictures(newFolder())[0];
+      await page.setViewport({ width: 1100, height: 300 });
+      try {
+        for (const scroll of [0, 200]) {
+          await page.evaluate((y) => window.scrollTo(0, y), scroll);
+          await chooseFiles(page, [bad]);
+          const [form, box, scrolled] = await page.evaluate(() => ["Form1", "ErrorBox"].map((id) => {
+            const { left, top, width, height } = document.getElementById(id).getBoundingClientRect();
+            return { left, width, middle: top + height / 2 };
+          }).concat(window.scrollY));
+          // Centred across too, but for a box wider than the window, which stops at the page's edge.
+          const left = Math.max(form.left + (form.width - box.width) / 2, 0);
+          assert.ok(Math.abs(box.left - left) <= 1 && Math.abs(form.middle - box.middle) <= 1, `scrolled ${scroll}: ${JSON.stringify([form, box])}`);
+          assert.equal(scrolled, scroll);
+          await page.click("#ErrorOK");
+        }
+      } finally {
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await page.setViewport({ width: 1100, height: 760 });
+      }
+    });
+
+    // Pasted from the clipboard with Ctrl+V, into the field with the caret or the
+    // selection where the case puts it.
+    test("a paste with line breaks into CHAR or an option box keeps its first line", limit, async () => {
+      if (name === "chromium") {
+        await browser.defaultBrowserContext().overridePermissions("file://", ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+      }
+      const cases = [
+        { id: "Edit1", value: "●", select: [0, 1], pasted: "AB\r\nCD", kept: "AB" },
+        { id: "Edit1", value: "xy", select: [1, 1], pasted: "Q\nR\nS", kept: "xQy" },
+        { id: "Edit1", value: "xy", select: [0, 2], pasted: "\nR", kept: "" },
+        { id: "ComboBox2", value: "2", select: [0, 1], pasted: "3\n4", kept: "3" },
+        { id: "ComboBox1", value: "BLACK", select: [5, 5], pasted: "x", kept: "BLACKx" },
+      ];
+      const kept = [];
+      for (const { id, value, select, pasted } of cases) {
+        await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+        await page.$eval("#" + id, (input, v, [from, to]) => {
+          input.focus();
+          input.value = v;
+          input.setSelectionRange(from, to);
+        }, value, select);
+        await page.keyboard.down("Control");
+        await page.keyboard.press("v", name === "chromium" ? { commands: ["paste"] } : {});
+        await page.keyboard.up("Control");
+        await page.waitForFunction((i, v) => document.getElementById(i).value !== v, { timeout: 2000 }, id, value).catch(() => {});
+        kept.push(await page.$eval("#" + id, (input) => input.value));
+      }
+      assert.deepEqual(kept, cases.map((c) => c.kept));
+      await setOptions(page, defaults);
+    });
+
+    // The converter is handed the text as a command line carries it, where the lone
+    // surrogate is U+FFFD: both name that.
+    test("a lone surrogate in CHAR is named as the converter names it", limit, async () => {
+      const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      await chooseFiles(page, [sample]);
+      await setOptions(page, { char: "a\uD800" });
+      await page.click("#Button1");
+      await page.waitForFunction(() => document.getElementById("ErrorBox").open, { timeout: 10000 });
+      const box = await errorBox(page);
+      const expected = convert(sample, { options: { char: "a\uD800" }, lang: "C.UTF-8" });
+      await page.click("#ErrorOK");
+      await setOptions(page, defaults);
+      assert.equal(expected.status, 2);
+      assert.equal(box.open, true);
+      assert.ok(box.message.includes("\"\uFFFD\""), box.message);
+      assert.ok(expected.stderr.includes("\"\uFFFD\""), expected.stderr);
+    });
+
+    test("the busy cursor shows from the click until the page is written", limit, async () => {
+      const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      await chooseFiles(page, [sample]);
+      const cursors = await page.evaluate(async () => {
+        const seen = [];
+        const downloads = window.__downloads.length;
+        document.getElementById("Button1").click();
+        seen.push(getComputedStyle(document.getElementById("Client")).cursor);
+        while (window.__downloads.length === downloads) await new Promise((resolve) => setTimeout(resolve, 10));
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        seen.push(getComputedStyle(document.getElementById("Client")).cursor);
+        return seen;
+      });
+      assert.deepEqual(cursors, ["wait", "auto"]);
+    });
+
+    // The window's lists: a letter after a pause goes to the next name that starts with
+    // it, letters in quick succession to a name starting with all of them.
+    test("a letter typed in the file list selects and loads the next name that starts with it", limit, async () => {
+      const folder = newFolder();
+      const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
+      const names = ["apple.bmp", "avocado.bmp", "banana.bmp", "Bread.bmp", "cherry.bmp"];
+      for (const file of names) fs.writeFileSync(path.join(folder, file), sample);
+      await chooseFiles(page, names.map((file) => path.join(folder, file)));
+      await page.focus("#FileListBox1");
+      const steps = [["b", "banana.bmp"], ["b", "Bread.bmp"], ["b", "banana.bmp"], ["av", "avocado.bmp"], ["z", "avocado.bmp"],
+        ["C", "cherry.bmp"], ["bb", "Bread.bmp"]];
+      const seen = [];
+      for (const [typed] of steps) {
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        await page.keyboard.type(typed);
+        await page.waitForFunction(() => {
+          const current = document.querySelector("#FileListBox1 [aria-selected=true]");
+          return current && document.getElementById("Image1").dataset.picture === current.textContent;
+        });
+        seen.push(await page.$eval("#FileListBox1 [aria-selected=true]", (item) => item.textContent));
+      }
+      assert.deepEqual(seen, steps.map(([, name]) => name));
+    });
+
+    // The box stands at its initial item, "2", until one is picked or typed.
+    test("Up and Down go on from the item last picked or typed, and the wheel steps a focused box only", limit, async () => {
+      await page.$eval("#ComboBox3", (box) => { box.value = ""; box.focus(); });
+      const value = () => page.$eval("#ComboBox3", (box) => box.value);
+      const keys = [["ArrowDown", "1"], ["ArrowDown", "2"], ["type", "x"], ["ArrowDown", "3"], ["type", "6"], ["Enter", "6"],
+        ["ArrowUp", "4"], ["type", "9"], ["Tab", "9"]];
+      const seen = [];
+      for (const [key, typed] of keys) {
+        if (key === "type") {
+          await page.$eval("#ComboBox3", (box) => { box.value = ""; });
+          await page.keyboard.type(typed);
+        } else {
+          await page.keyboard.press(key);
+        }
+        seen.push(await value());
+      }
+      assert.deepEqual(seen, ["3", "4", "x", "6", "6", "6", "4", "9", "9"]);
+      // Focused again after "9", which is no item: the wheel goes on from "4".
+      await page.focus("#ComboBox3");
+      const box = await page.$("#ComboBox3");
+      const { x, y, width, height } = await box.boundingBox();
+      await page.mouse.move(x + width / 2, y + height / 2);
+      await page.mouse.wheel({ deltaY: 100 });
+      await page.waitForFunction(() => document.getElementById("ComboBox3").value === "6");
+      await page.mouse.wheel({ deltaY: -100 });
+      await page.waitForFunction(() => document.getElementById("ComboBox3").value === "4");
+      await page.focus("#Edit1");
+      await page.mouse.wheel({ deltaY: 100 });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await value(), "4");
+      await setOptions(page, defaults);
+    });
+
+    test("Alt+F, Alt+H and F10 reach the menus, the menus' letters choose, and Tab wraps within the window", limit, async () => {
+      const focused = () => page.evaluate(() => document.activeElement.id);
+      await page.focus("#Edit1");
+      await page.keyboard.press("F10");
+      assert.equal(await focused(), "File1");
+      await page.keyboard.press("h");
+      assert.equal(await focused(), "About1");
+      await page.keyboard.press("a");
+      assert.equal(await page.$eval("#Panel3", (p) => !p.hidden), true);
+      await page.keyboard.press("Escape");
+      assert.equal(await focused(), "Edit1");
+      // Firefox keeps Alt and a letter for its own menu bar; Chromium leaves it to the page.
+      if (name === "chromium") {
+        for (const [letter, item] of [["f", "Exit1"], ["h", "About1"]]) {
+          await page.keyboard.down("Alt");
+          await page.keyboard.press(letter);
+          await page.keyboard.up("Alt");
+          assert.equal(await focused(), item);
+          await page.keyboard.press("Escape");
+        }
+      }
+      await page.focus("#Edit1");
+      await page.keyboard.press("Tab");
+      assert.equal(await focused(), "FileListBox1");
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("Tab");
+      await page.keyboard.up("Shift");
+      assert.equal(await focused(), "Edit1");
+      const tabStops = await page.$$eval("[role=menubar] > .menu > button", (buttons) => buttons.map((b) => b.tabIndex));
+      assert.deepEqual(tabStops, [-1, -1]);
+    });
+
+    test("the switch redraws the folder list and the status, and the language is remembered", limit, async () => {
+      const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      await chooseFiles(page, [sample]);
+      await create(page);
+      const texts = () => page.evaluate(() => [document.querySelector("#DirectoryListBox1 [role=option]").textContent,
+        document.getElementById("DriveComboBox1").selectedOptions[0].textContent, document.getElementById("Status").textContent,
+        document.getElementById("OpenFiles").textContent]);
+      const english = await texts();
+      assert.match(english[0], /^Opened files \d+$/);
+      assert.equal(english[1], english[0]);
+      assert.equal(english[2], "Downloaded as sample.bmp.htm.");
+      assert.equal(english[3], "Open files");
+      await page.click("#LanguageSwitch");
+      const japanese = await texts();
+      assert.match(japanese[0], /^開いたファイル \d+$/);
+      assert.deepEqual(japanese.slice(1), [japanese[0], "sample.bmp.htm としてダウンロードしました。", "ファイルを開く"]);
+      const again = await openPage(browser);
+      try {
+        assert.equal(await again.$eval("#Button1", (b) => b.textContent), "ＨＴＭＬを作成");
+      } finally {
+        await again.close();
+        await page.click("#LanguageSwitch");
+      }
+      const back = await openPage(browser);
+      try {
+        assert.equal(await back.$eval("#Button1", (b) => b.textContent), "Create HTML");
+      } finally {
+        await back.close();
+      }
+    });
+
+    test("a copy the browser refuses is said, with its reason", limit, async () => {
+      const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+      await chooseFiles(page, [sample]);
+      const said = await page.evaluate(async () => {
+        const write = navigator.clipboard.write;
+        navigator.clipboard.write = () => Promise.reject(new DOMException("Refused here.", "NotAllowedError"));
+        try {
+          document.getElementById("CopyPage").click();
+          const status = document.getElementById("Status");
+          while (!status.textContent.includes("Refused")) await new Promise((resolve) => setTimeout(resolve, 20));
+          return [status.textContent, status.className];
+        } finally {
+          navigator.clipboard.write = write;
+        }
+      });
+      assert.deepEqual(said, ["The page could not be copied. Refused here.", "failed"]);
+    });
+
+    // The folder picker cannot be answered headless, and the origin-private file system,
+    // which hands the page the same kind of folder handle, is not there for a page opened
+    // from disk: here the page comes from a server on this machine, and the picker hands
+    // it a folder of that file system.
+    test("a folder opened with its handle gets the page beside the picture, replaced whole", { ...limit, skip: name === "firefox" && "Firefox has no File System Access API" }, async () => {
+      const server = http.createServer((request, response) => {
+        response.setHeader("Content-Type", "text/html; charset=utf-8");
+        response.end(fs.readFileSync(pagePath));
+      });
+      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const served = await openPage(browser, { url: `http://127.0.0.1:${server.address().port}/index.html` });
+      try {
+        const sample = fixtures.files.find((f) => f.endsWith("sample.bmp"));
+        await served.evaluate(async (bytes) => {
+          const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("Pictures", { create: true });
+          for (const [fileName, content] of [["sample.bmp", Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0))], ["sample.bmp.htm", "an older page"]]) {
+            const writer = await (await folder.getFileHandle(fileName, { create: true })).createWritable();
+            await writer.write(content);
+            await writer.close();
+          }
+          window.showDirectoryPicker = async () => folder;
+        }, fs.readFileSync(sample).toString("base64"));
+        await served.click("#OpenFolder");
+        await served.waitForSelector("#FileListBox1 [role=option]");
+        await served.click("#FileListBox1 [role=option]");
+        await served.waitForFunction(() => document.getElementById("Image1").dataset.picture === "Pictures/sample.bmp");
+        const folderNow = () => served.evaluate(async () => {
+          const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle("Pictures");
+          const names = [];
+          for await (const [entryName] of folder.entries()) names.push(entryName);
+          const page = new Uint8Array(await (await (await folder.getFileHandle("sample.bmp.htm")).getFile()).arrayBuffer());
+          let binary = "";
+          page.forEach((b) => { binary += String.fromCharCode(b); });
+          return { names: names.sort(), page: btoa(binary), status: document.getElementById("Status").textContent };
+        });
+        // Written twice, and once more where the browser cannot move a file over another.
+        for (const [char, noMove] of [["●", false], ["■", false], ["★", true]]) {
+          if (noMove) await served.evaluate(() => { delete FileSystemFileHandle.prototype.move; });
+          await setOptions(served, { char });
+          await served.click("#Button1");
+          await served.waitForFunction((c) => document.getElementById("Status").textContent !== "" && !document.documentElement.classList.contains("busy")
+            && document.getElementById("Edit1").value === c, {}, char);
+          const written = await folderNow();
+          assert.deepEqual(written.names, ["sample.bmp", "sample.bmp.htm"], char);
+          assert.ok(Buffer.from(written.page, "base64").equals(convert(sample, { options: { char } }).page), char);
+          assert.equal(written.status, "Written to Pictures/sample.bmp.htm.");
+        }
+        assert.equal(await served.evaluate(() => window.__downloads.length), 0);
+        assert.deepEqual(served.errors, []);
+      } finally {
+        await served.close();
+        server.close();
+      }
     });
 
     test("Exit returns the page to its start", limit, async () => {

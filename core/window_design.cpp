@@ -280,16 +280,24 @@ constexpr WebText kWebTexts[] = {
     {"OpenFolder", {"フォルダーを開く", "Open a folder"}},
     {"DriveComboBox1", {"開いたもの", "Opened sources"}},
     {"DirectoryListBox1", {"フォルダー", "Folders"}},
-    {"FileListBox1", {"BMP ファイル", "BMP files"}},
+    {"FileListBox1", {"画像ファイル", "Pictures"}},
     {"Image1", {"プレビュー", "Preview"}},
     {"Panel1", {"プレビュー", "Preview"}},
     {"Panel3", {"このソフトについて", "About this tool"}},
     {"PageView", {"ページの表示", "The page as a browser shows it"}},
     {"CopyPage", {"ページをコピー", "Copy the page"}},
+    {"Compact", {"コンパクトなページ", "Compact page"}},
+    {"CompactHint",
+     {"同じ絵をずっと少ないバイトで書きます (メールや文書、掲示板に): pixtile-convert --compact のページです",
+      "The same picture in far fewer bytes, for mail, documents and forums: the page pixtile-convert --compact "
+      "writes"}},
+    {"UnreadableFile",
+     {"開いたあとでファイルが移されたか、消されたか、書き換えられたので、読めません。もう一度開いてください。",
+      "the file was moved, removed or changed after it was opened, so it cannot be read; open it again"}},
     {"FilesSource", {"開いたファイル %d", "Opened files %d"}},
     {"Language", {"English", "日本語"}},
     {"LanguageName", {"言語", "Language"}},
-    {"DropHint", {"BMP ファイルかフォルダーをここにドロップできます", "You can drop BMP files or a folder here"}},
+    {"DropHint", {"画像ファイルかフォルダーをここにドロップできます", "You can drop pictures or a folder here"}},
 };
 
 // By PageOption, in its order.

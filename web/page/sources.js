@@ -2,10 +2,11 @@
 // drive selector.
 //
 //   #OpenFiles (files, chosen at once), #OpenFolder (a folder), a drop (files or a
-//   folder, anywhere on the page) --> a source --> DriveComboBox1 shows it
+//   folder, anywhere on the page) --> a source --> DriveComboBox1 shows it, and the
+//   file list its pictures (selection.js), whatever their names
 //
 // Nothing the user opens leaves the page: the files are read in the page.
-import { $, sources } from "./state.js";
+import { $, sources, state } from "./state.js";
 import { DriveComboBox1Change, fileItems, listDrives, selectFile } from "./selection.js";
 
 function newFolder(name, parent) {
@@ -23,13 +24,15 @@ function addFile(root, parts, file) {
   folder.files.set(parts[parts.length - 1], file);
 }
 
-function addSource(name, root, selectFirst) {
+// Opened files are chosen at once: the first picture among them, once they are listed,
+// unless another source is shown by then.
+async function addSource(name, root, selectFirst) {
   const source = { name, root };
   sources.push(source);
   listDrives();
   $("DriveComboBox1").value = String(sources.length - 1);
-  DriveComboBox1Change();
-  if (selectFirst && fileItems().length > 0) {
+  await DriveComboBox1Change();
+  if (selectFirst && state.source === source && fileItems().length > 0) {
     selectFile(0);
   }
 }

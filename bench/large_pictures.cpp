@@ -1,5 +1,7 @@
 #include "bench/large_pictures.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -38,7 +40,33 @@ std::string rle8Stream() {
   return stream;
 }
 
-void write(Picture picture, const std::filesystem::path& path) {
+std::string rle8(std::int32_t width, std::int32_t height, std::string stream) {
+  return testing::bmpFile(
+      {.width = width, .height = height, .depth = 8, .compression = testing::kBmpRle8, .palette = {0x102030, 0x405060}},
+      stream);
+}
+
+// An end of picture at once, then padding to length: the reader asks for a byte of
+// stream per 128 pixels, and the padding provides it.
+std::string rle8EndAtOnce(std::int32_t height) {
+  std::string end("\0\1", 2);
+  end.resize(static_cast<std::size_t>((std::int64_t{height} + 127) / 128));
+  return rle8(1, height, end);
+}
+
+struct Pictures {
+  testing::TempDir dir;
+  std::set<Picture> written;
+};
+
+Pictures& pictures() {
+  static Pictures made;
+  return made;
+}
+
+}  // namespace
+
+void writeLargePicture(Picture picture, const std::filesystem::path& path) {
   const auto varied = [](std::int32_t x, std::int32_t y) {
     return static_cast<std::uint32_t>(x * 7 + y * 3) & 0xFFFFFF;
   };
@@ -68,17 +96,39 @@ void write(Picture picture, const std::filesystem::path& path) {
   }
 }
 
-struct Pictures {
-  testing::TempDir dir;
-  std::set<Picture> written;
-};
-
-Pictures& pictures() {
-  static Pictures made;
-  return made;
+void writeClaimingFile(ClaimingFile file, const std::filesystem::path& path) {
+  constexpr std::int32_t kHuge = 1 << 28;
+  switch (file) {
+    case ClaimingFile::rle8Wide: {
+      std::string runs;
+      for (std::int32_t covered = 0; covered < kHuge; covered += 255) {
+        runs += static_cast<char>(std::min(255, kHuge - covered));
+        runs += '\1';
+      }
+      testing::writeFile(path, rle8(kHuge, 1, runs));
+      break;
+    }
+    case ClaimingFile::bit1Wide: {
+      const std::string headers =
+          testing::bmpFile({.width = kHuge, .height = 1, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
+      testing::writeFile(path, headers);
+      std::filesystem::resize_file(path, headers.size() + kHuge / 8);
+      break;
+    }
+    case ClaimingFile::rle8End: testing::writeFile(path, rle8EndAtOnce(kHuge)); break;
+    case ClaimingFile::rle8Jumps: {
+      std::string jumps;
+      for (std::int32_t row = 0; row < kHuge; row += 255) {
+        jumps += std::string("\0\2\0\xFF", 4);
+      }
+      testing::writeFile(path, rle8(1, kHuge, jumps));
+      break;
+    }
+    case ClaimingFile::rle8Tallest:
+      testing::writeFile(path, rle8EndAtOnce(std::numeric_limits<std::int32_t>::max()));
+      break;
+  }
 }
-
-}  // namespace
 
 const std::filesystem::path& largePictureFolder() { return pictures().dir.path(); }
 
@@ -91,8 +141,8 @@ std::string largePicture(Picture picture, int copy) {
   Pictures& all = pictures();
   const std::filesystem::path folder = all.dir.path();
   if (all.written.insert(picture).second) {
-    write(picture, folder / largePictureName(picture, 0));
-    write(picture, folder / largePictureName(picture, 1));
+    writeLargePicture(picture, folder / largePictureName(picture, 0));
+    writeLargePicture(picture, folder / largePictureName(picture, 1));
   }
   return (folder / largePictureName(picture, copy)).string();
 }

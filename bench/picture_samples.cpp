@@ -1,7 +1,7 @@
 // picture_samples FILE: reads a page's samples of a picture file through the readers
 // (readers/picture_reader.h), as a page is written from them: the fit rule's grid,
 // read from the file on demand. Prints the picture's size and a checksum of the
-// samples, so that a run cannot be optimised away. scripts/bench-readers times it and
+// samples, so that a run cannot be optimised away. scripts/bench readers times it and
 // measures its peak memory beside the libraries' own tools decoding the whole picture.
 #include <cerrno>
 #include <cstdint>

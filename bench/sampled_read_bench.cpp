@@ -1,34 +1,22 @@
 // The read of a picture's samples (Samples::fromFile: headers, fit rule, the grid's
-// samples), as both faces read a file, on small files that claim huge pictures,
-// against reading the same file's bytes. The work must follow the file's length, not the picture's size:
-//   rle8_wide     2^28 x 1 RLE8 of 255-pixel runs (2 MB)
-//   bit1_wide     2^28 x 1 uncompressed 1-bit (32 MB, sparse on disk)
-//   rle8_end      1 x 2^28 RLE8, an end of picture at once and padding (2 MB)
-//   rle8_jumps    1 x 2^28 RLE8, jumps of 255 rows to the end (4 MB)
-// Peak memory of whole converter runs on the same kinds of file: scripts/bench-convert.
+// samples), as both faces read a file, on small files that claim huge pictures
+// (bench/large_pictures.h), against reading the same file's bytes. The work must
+// follow the file's length, not the picture's size. Peak memory of whole converter
+// runs on the same files: scripts/bench convert.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/large_pictures.h"
 #include "conversion/samples.h"
 #include "system/file_source.h"
-#include "testing/bmp_builder.h"
 #include "testing/test_support.h"
 
 namespace pixtile::conversion {
 namespace {
-
-constexpr std::int32_t kHuge = 1 << 28;
-
-std::string rle8(std::int32_t width, std::int32_t height, std::string stream) {
-  return testing::bmpFile(
-      {.width = width, .height = height, .depth = 8, .compression = testing::kBmpRle8, .palette = {0x102030, 0x405060}},
-      stream);
-}
 
 // The four files, written once for every benchmark.
 struct Files {
@@ -39,28 +27,10 @@ struct Files {
   std::string rle8Jumps = dir.file("rle8_jumps.bmp");
 
   Files() {
-    std::string runs;
-    for (std::int32_t covered = 0; covered < kHuge; covered += 255) {
-      runs += static_cast<char>(std::min(255, kHuge - covered));
-      runs += '\1';
-    }
-    testing::writeFile(rle8Wide, rle8(kHuge, 1, runs));
-
-    const std::string headers =
-        testing::bmpFile({.width = kHuge, .height = 1, .depth = 1, .palette = {0, 0xFFFFFF}}, "");
-    testing::writeFile(bit1Wide, headers);
-    std::filesystem::resize_file(bit1Wide, headers.size() + kHuge / 8);
-
-    // The reader asks for a byte of stream per 128 pixels; the padding provides it.
-    std::string end("\0\1", 2);
-    end.resize(kHuge / 128);
-    testing::writeFile(rle8End, rle8(1, kHuge, end));
-
-    std::string jumps;
-    for (std::int32_t row = 0; row < kHuge; row += 255) {
-      jumps += std::string("\0\2\0\xFF", 4);
-    }
-    testing::writeFile(rle8Jumps, rle8(1, kHuge, jumps));
+    bench::writeClaimingFile(bench::ClaimingFile::rle8Wide, rle8Wide);
+    bench::writeClaimingFile(bench::ClaimingFile::bit1Wide, bit1Wide);
+    bench::writeClaimingFile(bench::ClaimingFile::rle8End, rle8End);
+    bench::writeClaimingFile(bench::ClaimingFile::rle8Jumps, rle8Jumps);
   }
 };
 

@@ -16,7 +16,7 @@
 //                   also for 12000 x 8000 and for the largest picture read
 //
 // Goals: choosePicture's vs_cat at most 1 for the 24-bit picture; every growth at most
-// 5 MB, whatever the picture's size. scripts/bench-window runs this beside another
+// 5 MB, whatever the picture's size. scripts/bench window runs this beside another
 // build's and prints both.
 #include <benchmark/benchmark.h>
 

@@ -27,7 +27,9 @@ std::vector<std::string> screenshotCommand(Browser browser, const std::string& u
   const std::string size = std::to_string(width) + "," + std::to_string(height);
   if (browser == Browser::chromium) {
     // --run-all-compositor-stages-before-draw: every frame is drawn in full before the
-    // screenshot is taken, the frames of a page's iframes too.
+    // screenshot is taken, the frames of a page's iframes too. --virtual-time-budget: the
+    // screenshot waits until the page has loaded and painted its text on a loaded machine,
+    // where it is otherwise taken before the fonts' glyphs are drawn.
     std::vector<std::string> command = {kChromium,
                                         "--headless",
                                         "--disable-gpu",
@@ -41,6 +43,7 @@ std::vector<std::string> screenshotCommand(Browser browser, const std::string& u
                                         "--force-color-profile=srgb",
                                         "--hide-scrollbars",
                                         "--run-all-compositor-stages-before-draw",
+                                        "--virtual-time-budget=10000",
                                         "--window-size=" + size,
                                         "--screenshot=" + shot,
                                         url};

@@ -1,4 +1,4 @@
-// pixtile-screenshot run as scripts/screenshot runs it, on Qt's offscreen platform, under
+// pixtile-screenshot run as scripts/screenshots runs it, on Qt's offscreen platform, under
 // a Japanese locale: the window drawn into a PNG once the picture named has been chosen,
 // its preview showing the picture; a picture that does not load is said on standard
 // error, and no PNG is written.

@@ -22,35 +22,22 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const top = path.resolve(here, "..", "..");
 
 // A picture's rows in colour bands, each row the one before shifted by a pixel.
-function bandedRows(width, height, rowBytes, into, at, bottomUp) {
+function bandedRows(width, height, into, at) {
+  const rowBytes = width * 3;
   const band = Buffer.alloc(rowBytes + 3 * height);
   for (let x = 0; x < width + height; ++x) {
     band[x * 3] = x & 0xff;
     band[x * 3 + 1] = (x >> 3) & 0xff;
     band[x * 3 + 2] = (x >> 6) & 0xff;
   }
-  for (let y = 0; y < height; ++y) {
-    const row = bottomUp ? height - 1 - y : y;
-    band.copy(into, at + row * rowBytes, y * 3, y * 3 + width * 3);
-  }
+  for (let y = 0; y < height; ++y) band.copy(into, at + y * rowBytes, y * 3, y * 3 + rowBytes);
 }
 
-// A 24-bit BMP, rows bottom-up.
-function largeBmp(folder, width, height) {
-  const rowBytes = Math.ceil((width * 3) / 4) * 4;
-  const file = Buffer.alloc(54 + rowBytes * height);
-  file.write("BM", 0, "latin1");
-  file.writeUInt32LE(file.length, 2);
-  file.writeUInt32LE(54, 10);
-  file.writeUInt32LE(40, 14);
-  file.writeInt32LE(width, 18);
-  file.writeInt32LE(height, 22);
-  file.writeUInt16LE(1, 26);
-  file.writeUInt16LE(24, 28);
-  bandedRows(width, height, rowBytes, file, 54, true);
-  const name = path.join(folder, "large.bmp");
-  fs.writeFileSync(name, file);
-  return name;
+// The benchmarks' 12000 x 8000 24-bit BMP, made by bench_pictures (bench/).
+function largeBmp(folder) {
+  const file = path.join(folder, "large.bmp");
+  execFileSync(path.join(top, "build", "bench", "bench_pictures"), ["rgb24-12000x8000", file]);
+  return file;
 }
 
 // A JPEG, by libjpeg-turbo's cjpeg from a PPM.
@@ -58,7 +45,7 @@ function largeJpeg(folder, width, height) {
   const header = Buffer.from(`P6\n${width} ${height}\n255\n`);
   const ppm = Buffer.alloc(header.length + width * height * 3);
   header.copy(ppm);
-  bandedRows(width, height, width * 3, ppm, header.length, false);
+  bandedRows(width, height, ppm, header.length);
   const source = path.join(folder, "large.ppm");
   fs.writeFileSync(source, ppm);
   const name = path.join(folder, "large.jpg");
@@ -122,7 +109,7 @@ async function opening(browser, tablePage) {
 }
 
 const folder = newFolder("pixtile-bench-");
-const bmp = largeBmp(folder, 12000, 8000);
+const bmp = largeBmp(folder);
 const jpeg = largeJpeg(folder, 4000, 3000);
 const tablePage = path.join(folder, "sample.bmp.htm");
 fs.writeFileSync(tablePage, convert(path.join(top, "docs", "sample.bmp"), { table: true }).page);

@@ -3,9 +3,9 @@
 peak memory of the converter. Builds the converter as shipped (Release, the bench preset
 of CMakePresets.json) first.
 
-    scripts/bench-convert [--compare OTHER-CONVERTER]
+    scripts/bench convert [--compare OTHER-CONVERTER] [--only-stdin]
 
-Large pictures: a 4000 x 3000 24-bit, an 8-bit and an RLE8 picture made here, both
+Large pictures: a 4000 x 3000 24-bit, an 8-bit and an RLE8 picture (bench_pictures), both
 page kinds, and the 24-bit one piped in on standard input; the ratio is to cat reading
 the same file.
 
@@ -25,101 +25,33 @@ moments of a shared machine."""
 import argparse
 import os
 import statistics
-import struct
 import subprocess
-import sys
 import tempfile
 import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(TOP, "build-bench")
 CONVERTER = os.path.join(BUILD, "cli", "pixtile-convert")
+PICTURES = os.path.join(BUILD, "bench", "bench_pictures")
 RUNS = 7
 # Fewer runs of the small files: before this build some took many seconds each.
 SMALL_RUNS = 3
-HUGE = 1 << 28
 
 
-def bmp_headers(width, height, depth, compression=0, palette=b"", data_bytes=0):
-    """The file header and the 40-byte header, then the palette."""
-    offset = 14 + 40 + len(palette)
-    return (b"BM" + struct.pack("<IHHI", offset + data_bytes, 0, 0, offset) +
-            struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, compression, data_bytes,
-                        2835, 2835, len(palette) // 4, 0) + palette)
-
-
-def write_bmp(path, width, height, depth):
-    """An uncompressed bottom-up BMP whose pixels change along both axes."""
-    palette = b""
-    if depth == 8:
-        palette = b"".join(bytes((i, 255 - i, (i * 7) & 255, 0)) for i in range(256))
-    stride = (width * depth // 8 + 3) // 4 * 4
-    with open(path, "wb") as out:
-        out.write(bmp_headers(width, height, depth, 0, palette, stride * height))
-        # One pattern row, shifted a little for each row, keeps the making quick.
-        pattern = bytes((x * 7 + (x >> 4)) & 255 for x in range(width * depth // 8 + 256 * 3))
-        padding = b"\0" * (stride - width * depth // 8)
-        for y in range(height):
-            shift = (y * 3) % 768
-            out.write(pattern[shift:shift + width * depth // 8] + padding)
-
-
-def write_rle8_picture(path, width, height):
-    """An RLE8 picture as an encoder writes a photograph: each row absolute stretches of
-    200 pixels that change along both axes, each followed by a run of 50."""
-    palette = b"".join(bytes((i, 255 - i, (i * 7) & 255, 0)) for i in range(256))
-    pattern = bytes(i & 255 for i in range(width + 256))
-    rows = []
-    for y in range(height):
-        row = bytearray()
-        for x in range(0, width, 250):
-            start = (x + y) & 255
-            row += bytes((0, 200)) + pattern[start:start + 200] + bytes((50, y & 255))
-        row += bytes((0, 0 if y + 1 < height else 1))
-        rows.append(bytes(row))
-    stream = b"".join(rows)
-    with open(path, "wb") as out:
-        out.write(bmp_headers(width, height, 8, 1, palette, len(stream)))
-        out.write(stream)
-
-
-def write_rle8(path, width, height, stream, length=None):
-    """An RLE8 picture of two colours; padded with zero bytes to length when given."""
-    palette = bytes((0x30, 0x20, 0x10, 0, 0x60, 0x50, 0x40, 0))
-    with open(path, "wb") as out:
-        out.write(bmp_headers(width, height, 8, 1, palette, len(stream)))
-        out.write(stream)
-        if length is not None:
-            out.truncate(14 + 40 + len(palette) + length)
+def write_picture(name, path):
+    """One of the benchmarks' pictures (bench/large_pictures.h), made by bench_pictures."""
+    subprocess.run([PICTURES, name, path], check=True)
 
 
 def small_files(folder):
     """(name, path, converter's exit status) of each small file claiming a huge picture."""
     files = []
-    path = os.path.join(folder, "rle8_wide.bmp")
-    runs = HUGE // 255
-    write_rle8(path, HUGE, 1, bytes((255, 1)) * runs + bytes((HUGE - runs * 255, 1)))
-    files.append(("RLE8 2^28 x 1, runs", path, 0))
-
-    path = os.path.join(folder, "bit1_wide.bmp")
-    with open(path, "wb") as out:
-        out.write(bmp_headers(HUGE, 1, 1, 0, bytes((0, 0, 0, 0, 255, 255, 255, 0)), HUGE // 8))
-        out.truncate(14 + 40 + 8 + HUGE // 8)  # sparse on disk
-    files.append(("1-bit 2^28 x 1", path, 0))
-
-    # The reader asks for a byte of stream per 128 pixels; the padding provides it.
-    path = os.path.join(folder, "rle8_end.bmp")
-    write_rle8(path, 1, HUGE, bytes((0, 1)), HUGE // 128)
-    files.append(("RLE8 1 x 2^28, end", path, 0))
-
-    path = os.path.join(folder, "rle8_jumps.bmp")
-    write_rle8(path, 1, HUGE, bytes((0, 2, 0, 255)) * (HUGE // 255 + 1))
-    files.append(("RLE8 1 x 2^28, jumps", path, 0))
-
-    # Larger than the window's bitmap may hold: refused by both, as too large.
-    path = os.path.join(folder, "rle8_tallest.bmp")
-    write_rle8(path, 1, 2**31 - 1, bytes((0, 1)), (2**31 - 1 + 127) // 128)
-    files.append(("RLE8 1 x (2^31-1), end", path, 1))
+    for name, label, status in (("rle8-wide", "RLE8 2^28 x 1, runs", 0), ("bit1-wide", "1-bit 2^28 x 1", 0),
+                                ("rle8-end", "RLE8 1 x 2^28, end", 0), ("rle8-jumps", "RLE8 1 x 2^28, jumps", 0),
+                                ("rle8-tallest", "RLE8 1 x (2^31-1), end", 1)):
+        path = os.path.join(folder, name + ".bmp")
+        write_picture(name, path)
+        files.append((label, path, status))
     return files
 
 
@@ -196,7 +128,7 @@ def stdin_cases(converters, names, folder):
           " | ".join(f"{endless[name][0] * 1000:>9.1f}ms {endless[name][1] / 1024:>9.0f} KiB taken" for name in names))
 
     picture = os.path.join(folder, "huge24.bmp")
-    write_bmp(picture, 8000, 12000, 24)
+    write_picture("rgb24-12000x8000", picture)
     size = os.path.getsize(picture) / 1e6
     # Short runs on a shared machine: many of them, and the ratio taken run by run, the
     # argument and the redirection one right after the other.
@@ -234,7 +166,7 @@ def main():
 
     subprocess.run([os.path.join(TOP, "scripts", "setup"), "bench"], check=True)
     subprocess.run(["cmake", "--preset", "bench"], cwd=TOP, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", "--preset", "bench", "--target", "pixtile-convert"],
+    subprocess.run(["cmake", "--build", "--preset", "bench", "--target", "pixtile-convert", "bench_pictures"],
                    cwd=TOP, check=True, stdout=subprocess.DEVNULL)
     converters = [("this", CONVERTER)]
     if options.compare:
@@ -248,19 +180,17 @@ def main():
             stdin_cases(converters, names, folder)
             return
         large = []
-        for depth in (24, 8):
-            picture = os.path.join(folder, f"large{depth}.bmp")
-            write_bmp(picture, 4000, 3000, depth)
-            large.append((f"4000x3000 {depth}-bit", picture))
-        picture = os.path.join(folder, "large_rle8.bmp")
-        write_rle8_picture(picture, 4000, 3000)
-        large.append(("4000x3000 RLE8", picture))
+        for name, label in (("rgb24", "4000x3000 24-bit"), ("palette8", "4000x3000 8-bit"),
+                            ("rle8", "4000x3000 RLE8")):
+            picture = os.path.join(folder, name + ".bmp")
+            write_picture(name, picture)
+            large.append((label, picture))
         for label, picture in large:
             for kind in ("--table", "--text"):
                 summary, reading = measure(converters, [kind, picture], folder, RUNS, reading=picture)
                 show(label, kind[2:], summary, names, 0, reading)
                 print(f"{'':<32} {'':<6} cat {reading * 1000:.1f}ms, in the same turns")
-        summary, _ = measure(converters, ["--text", "-"], folder, RUNS, os.path.join(folder, "large24.bmp"))
+        summary, _ = measure(converters, ["--text", "-"], folder, RUNS, os.path.join(folder, "rgb24.bmp"))
         show("4000x3000 24-bit on a pipe", "text", summary, names, 0)
 
         stdin_cases(converters, names, folder)

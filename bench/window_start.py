@@ -5,7 +5,7 @@ and in a folder of 100,000 entries, 10,000 of them .bmp files. The goal: the lar
 folder within 2x the empty one. Builds the tool as shipped (Release, the bench preset
 of CMakePresets.json) first.
 
-    scripts/bench-window-start [--compare OTHER-PIXTILE-SCREENSHOT] [--runs N]
+    scripts/bench window-start [--compare OTHER-PIXTILE-SCREENSHOT] [--runs N]
 
 With --compare, OTHER-PIXTILE-SCREENSHOT (the same tool built on an earlier tree, say)
 runs too, all four cases taking turns run by run, so that every figure comes from the

@@ -4,7 +4,7 @@ tools decoding the same files whole, and measures their peak memory. Builds
 picture_samples (bench/picture_samples.cpp: a page's samples of a file, read on demand)
 optimised first, in the bench preset's build.
 
-    scripts/bench-readers [--runs N]
+    scripts/bench readers [--runs N]
 
   jpeg 4000 x 3000   picture_samples against djpeg decoding it whole to /dev/null
                      (the goal: at most 0.25 of djpeg's time; the Huffman decoding of
@@ -53,7 +53,7 @@ def run(command):
         done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command, stdout=null)
         elapsed = time.monotonic() - start
         if done.returncode != 0:
-            sys.exit("bench-readers: %s failed (%d)" % (" ".join(command), done.returncode))
+            sys.exit("bench readers: %s failed (%d)" % (" ".join(command), done.returncode))
         return elapsed, int(peak.read().split()[-1])
 
 

@@ -4,7 +4,7 @@ time of a choice against cat reading the same file, and how far a choice grows t
 window's peak memory. Builds the benchmark as shipped (Release, the bench preset of
 CMakePresets.json) first.
 
-    scripts/bench-window [--compare OTHER-WINDOW-BENCH] [--runs N]
+    scripts/bench window [--compare OTHER-WINDOW-BENCH] [--runs N]
 
 With --compare, OTHER-WINDOW-BENCH (the same benchmark built on an earlier tree, say)
 runs too, the two taking turns run by run, so that both sets of figures come from the

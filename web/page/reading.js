@@ -55,12 +55,17 @@ async function nextChunk(reader) {
 }
 
 // Streams count bytes of the file from offset on into the module's memory at pointer;
-// the number of bytes the browser gave, short only where the file now ends.
-async function fill(file, offset, count, pointer) {
+// the number of bytes the browser gave, short only where the file now ends. It stops
+// once another load has begun (stillWanted): that load's pixtile_open let this room go.
+async function fill(file, offset, count, pointer, stillWanted) {
   const reader = file.slice(offset, offset + count).stream().getReader();
   let at = 0;
   for (;;) {
     const { done, value } = await nextChunk(reader);
+    if (!stillWanted()) {
+      reader.cancel().catch(() => {});
+      return at;
+    }
     if (done) return at;
     const room = Math.min(value.length, count - at);
     // HEAPU8 read anew: the module's memory may have grown since the room was made.
@@ -86,7 +91,7 @@ export async function readPicture(file, stillWanted) {
       range.pointer = module._pixtile_give(range.offset, range.count);
       if (!range.pointer) return false;
     }
-    const given = await Promise.all(ranges.map((range) => fill(file, range.offset, range.count, range.pointer)));
+    const given = await Promise.all(ranges.map((range) => fill(file, range.offset, range.count, range.pointer, stillWanted)));
     if (!stillWanted()) return null;
     ranges.forEach((range, i) => {
       if (given[i] < range.count) module._pixtile_ends_at(range.offset + given[i]);

@@ -185,6 +185,27 @@ describe("every kind read", { concurrency: true }, () => {
         }
       });
 
+      // The first load is let go while its rows are read; the module's room for them
+      // with it, which the first load must not fill.
+      test("a file chosen while another is read takes over, and its page is the converter's", limit, async () => {
+        const folder = newFolder();
+        fs.copyFileSync(pictures.large, path.join(folder, "a.bmp"));
+        fs.copyFileSync(pictures.alpha, path.join(folder, "b.png"));
+        fs.copyFileSync(pictures.opaque, path.join(folder, "c.bmp"));
+        await chooseFiles(page, ["a.bmp", "b.png", "c.bmp"].map((n) => path.join(folder, n)));
+        const loads = await page.$eval("#Image1", (canvas) => Number(canvas.dataset.loads));
+        await page.evaluate(() => {
+          const items = document.querySelectorAll("#FileListBox1 [role=option]");
+          for (const index of [2, 0, 1]) items[index].dispatchEvent(new MouseEvent("mousedown", { bubbles: true }));
+        });
+        await page.waitForFunction((n) => Number(document.getElementById("Image1").dataset.loads) > n, { timeout: 10000 }, loads);
+        assert.equal(await page.$eval("#Image1", (canvas) => canvas.dataset.picture), "b.png");
+        await page.click("#RadioButton1");
+        await setCompact(page, false);
+        assert.ok((await create(page)).bytes.equals(expected.get(pictures.alpha)[0]));
+        assert.deepEqual(await previewOf(page), cellsOf(expected.get(pictures.alpha)[0]));
+      });
+
       test("a file gone when it is chosen is refused by its name, and the preview keeps the last picture", limit, async () => {
         const folder = newFolder();
         const names = ["a.bmp", "b.png"];

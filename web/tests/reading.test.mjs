@@ -1,9 +1,10 @@
 // Every kind of picture the web page reads, in both browsers side by side, opened from
 // disk: its pages are the converter's, standard and compact; a BMP is read in ranges
-// and a compressed picture streamed, never whole into the page; a file that is gone
-// when chosen is refused by name; the file list takes pictures by their content; the
-// preview shows a picture with alpha over BGCOLOR. The pictures are made by Debian's
-// tools (netpbm, libjpeg-turbo's, webp's, Pillow) when the suite starts.
+// and a compressed picture streamed, never whole into the page; a file chosen while
+// another is read takes over; a file that is gone when chosen is refused by name; the
+// file list takes pictures by their content; the preview shows a picture with alpha
+// over BGCOLOR. The pictures are made by Debian's tools (netpbm, libjpeg-turbo's,
+// webp's, Pillow) when the suite starts.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";

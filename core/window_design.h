@@ -158,8 +158,9 @@ const Words& labelOf(PageOption option);
 std::string_view nameOf(PageOption option);
 
 // The web page's own words beyond the window, by key: its pickers, the page view, the
-// copy button, the language switch, the error box's button, and the accessible names
-// of the controls that show no text of their own (keyed by the control's name).
+// copy button, the compact choice, the language switch, the error box's button, why a
+// file the browser will not read is refused, and the accessible names of the controls
+// that show no text of their own (keyed by the control's name).
 struct WebText {
   std::string_view key;
   Words words;

@@ -79,6 +79,15 @@ std::string_view kindName(PictureKind kind) {
   return {};
 }
 
+std::optional<PictureKind> pictureKindOf(std::span<const std::uint8_t> first) {
+  const auto signature = std::find_if(kSignatures.begin(), kSignatures.end(),
+                                      [&](const Signature& candidate) { return begins(candidate, first); });
+  if (signature == kSignatures.end()) {
+    return std::nullopt;
+  }
+  return signature->kind;
+}
+
 PictureReader::PictureReader(PictureKind kind, std::int32_t storedWidth, std::int32_t storedHeight,
                              Orientation orientation)
     : kind_(kind), storedWidth_(storedWidth), storedHeight_(storedHeight), orientation_(orientation) {}
@@ -145,15 +154,11 @@ std::unique_ptr<PictureReader> openPicture(ByteSource& source, const BmpLimits& 
   if (count > 0) {
     source.readAt(0, first);
   }
-  const auto signature = std::find_if(kSignatures.begin(), kSignatures.end(),
-                                      [&](const Signature& candidate) { return begins(candidate, first); });
-  PictureKind kind = PictureKind::bmp;
-  if (count > 0 && signature != kSignatures.end()) {
-    kind = signature->kind;
-  } else if (count > 0 && source.lengthUpTo(kBmpFileHeaderBytes) >= kBmpFileHeaderBytes) {
+  const std::optional<PictureKind> kind = pictureKindOf(first);
+  if (!kind && source.lengthUpTo(kBmpFileHeaderBytes) >= kBmpFileHeaderBytes) {
     throw PictureKindError(PictureReason::notPicture, {});
   }
-  switch (kind) {
+  switch (kind.value_or(PictureKind::bmp)) {
     case PictureKind::bmp: return openBmp(source, limits);
     case PictureKind::png: return openPng(source, limits);
     case PictureKind::jpeg: return openJpeg(source, limits);

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,6 +88,12 @@ private:
   std::int32_t storedHeight_;
   Orientation orientation_;
 };
+
+// The kind whose signature the first bytes of a file begin (all of them, for a file
+// shorter than the signature): the reader openPicture picks for a file that begins
+// with them. None when they begin no kind's. An empty file is a BMP (the empty
+// picture). The web page lists the files it shows by this.
+std::optional<PictureKind> pictureKindOf(std::span<const std::uint8_t> first);
 
 // Why no reader takes a file.
 enum class PictureReason {

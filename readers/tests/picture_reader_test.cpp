@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +61,35 @@ TEST(PictureReaderTest, TheFirstBytesPickTheReaderOrTheRefusal) {
       EXPECT_NE(error.explanation().find(first.explaining), std::string::npos)
           << first.name << ": " << error.explanation();
     }
+  }
+}
+
+// The kind the first bytes say, as a list that shows only pictures asks for it: a
+// signature begun is enough, whatever follows or is missing.
+TEST(PictureReaderTest, TheFirstBytesSayTheKind) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::optional<PictureKind>> cases[] = {
+      {"", PictureKind::bmp},
+      {"BM", PictureKind::bmp},
+      {"B", PictureKind::bmp},
+      {"BMP is the name of this text", PictureKind::bmp},
+      {"\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"s, PictureKind::png},
+      {"\x89PN", PictureKind::png},
+      {"\xFF\xD8\xFF\xE1\0\x10"
+       "Exif\0\0MM\0*"s,
+       PictureKind::jpeg},
+      {"GIF87a", PictureKind::gif},
+      {"GIF89a\x10\0\x10\0"s, PictureKind::gif},
+      {"RIFF\x40\0\0\0WEBPVP8 "s, PictureKind::webp},
+      {"RIFF\x40\0\0\0WE"s, PictureKind::webp},
+      {"RIFF\x40\0\0\0WAVEfmt "s, std::nullopt},
+      {"GIF88a", std::nullopt},
+      {"hello", std::nullopt},
+      {"This is a text file", std::nullopt},
+      {"\x89PNG\r\n\x1A\r", std::nullopt},
+  };
+  for (const auto& [bytes, kind] : cases) {
+    EXPECT_EQ(pictureKindOf(bytesOf(bytes)), kind) << ::testing::PrintToString(bytes);
   }
 }
 

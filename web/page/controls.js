@@ -236,6 +236,8 @@ export function applyTexts() {
   $("OpenFiles").textContent = webText("OpenFiles");
   $("OpenFolder").textContent = webText("OpenFolder");
   $("CopyPage").textContent = webText("CopyPage");
+  $("CompactText").textContent = webText("Compact");
+  $("Compact").parentElement.title = webText("CompactHint");
   $("DropHint").textContent = webText("DropHint");
   $("LanguageSwitch").textContent = webText("Language");
   $("LanguageSwitch").setAttribute("aria-label", webText("LanguageName") + ": " + webText("Language"));

@@ -1,14 +1,18 @@
 // The three file-selection controls over the sources the user opened, and the preview.
 //
 //   DriveComboBox1 (the sources) --DriveComboBox1Change--> DirectoryListBox1 (a source's
-//     folders) --DirectoryListBox1Change--> FileListBox1 (that folder's files the
-//     design's mask matches, in the window's order: the module's, pixtile_list)
-//     --a selection, FileListBox1Click--> the file's bytes into the module's memory
-//     --pixtile_load--> the frame, the grid, the preview
-import { $, designed, pixtile, sources, state, webText, failure } from "./state.js";
-import { listKeys, optionItem, place, setCurrent } from "./controls.js";
+//     folders) --DirectoryListBox1Change--> FileListBox1 (that folder's files that are
+//     pictures by their first bytes, whatever their names: reading.js's kindOf; in the
+//     window's order: the module's, pixtile_list)
+//     --a selection, FileListBox1Click--> the picture read into the module as far as
+//     its reader asks (reading.js) --> the frame, the grid, the preview
+//   the held picture's samples + BGCOLOR --pixtile_preview--> the preview, as the page
+//     shows them: drawn again when BGCOLOR changes, for a picture with alpha
+import { $, designed, pixtile, sources, state, webText, failure, whileBusy, withStrings } from "./state.js";
+import { listKeys, optionItem, optionValues, place, setCurrent } from "./controls.js";
 import { showPage } from "./view.js";
 import { showError } from "./error_box.js";
+import { UnreadableFile, kindOf, readPicture } from "./reading.js";
 
 // How the drive selector names a source: an opened folder by its name, opened files by
 // their number among the sources.
@@ -16,9 +20,8 @@ function sourceName(source, index) {
   return source.name !== null ? source.name : webText("FilesSource").replace("%d", String(index + 1));
 }
 
-// Which of the names the list shows, in its order, as the window's lists show them:
-// the file list those its mask matches, the directory list all.
-function listed(names, files) {
+// The names in the order the window's lists show them.
+function inOrder(names) {
   const module = pixtile.module;
   const length = names.reduce((sum, name) => sum + name.length + 1, 0);
   const units = module._malloc(Math.max(length, 1) * 2);
@@ -31,8 +34,8 @@ function listed(names, files) {
       for (let i = 0; i < name.length; ++i) heap[at++] = name.charCodeAt(i);
       heap[at++] = 0;
     }
-    const count = module._pixtile_list(files ? 1 : 0, units, length, shown);
-    return Array.from(new Int32Array(module.HEAPU8.buffer, shown, count), (index) => names[index]);
+    module._pixtile_list(units, length, shown);
+    return Array.from(new Int32Array(module.HEAPU8.buffer, shown, names.length), (index) => names[index]);
   } finally {
     module._free(units);
     module._free(shown);
@@ -101,19 +104,28 @@ function showFolder(folder) {
     list.folders.push(f);
   };
   chain.forEach((f, level) => add(f, level, true, f.parent ? f.name : sourceName(state.source, sources.indexOf(state.source))));
-  listed([...folder.folders.keys()], false).forEach((name) => add(folder.folders.get(name), chain.length, false, name));
+  inOrder([...folder.folders.keys()]).forEach((name) => add(folder.folders.get(name), chain.length, false, name));
   setCurrent(list, chain.length - 1, true);
 }
 
-function listFiles(folder) {
+// Counts the listings, so that only the latest fills the list.
+let listings = 0;
+
+// The folder's pictures, once their first bytes are read; a listing that another has
+// followed meanwhile leaves the list to that one.
+async function listFiles(folder) {
   const list = $("FileListBox1");
+  const listing = ++listings;
   list.textContent = "";
   list.files = [];
   list.currentIndex = -1;
   list.removeAttribute("aria-activedescendant");
   state.selected = null;
   if (!folder) return;
-  listed([...folder.files.keys()], true).forEach((name, index) => {
+  const names = [...folder.files.keys()];
+  const kinds = await Promise.all(names.map((name) => kindOf(folder.files.get(name))));
+  if (listing !== listings) return;
+  inOrder(names.filter((name, i) => kinds[i] !== null)).forEach((name, index) => {
     list.append(optionItem(name, index));
     // Named as the user knows it: the opened folder and the folders down to it, or
     // for opened files the name alone.
@@ -123,17 +135,19 @@ function listFiles(folder) {
 
 export const fileItems = () => [...$("FileListBox1").children];
 
+// Both return once the file list is filled.
 export function DriveComboBox1Change() {
   const index = Number($("DriveComboBox1").value);
   state.source = sources[index] || null;
-  DirectoryListBox1Change(state.source ? state.source.root : null);
+  return DirectoryListBox1Change(state.source ? state.source.root : null);
 }
 
 export function DirectoryListBox1Change(folder) {
   showFolder(folder);
   state.selectedIsHeld = false;
-  listFiles(folder);
+  const listing = listFiles(folder);
   showPage();
+  return listing;
 }
 
 function openFolderItem(index) {
@@ -173,28 +187,53 @@ export function drawStartPicture() {
   delete canvas.dataset.picture;
 }
 
-// The selected file's bytes are copied into the module's memory for the reader, and
-// freed once it has read them; a failed load leaves the picture, the frame and the
-// preview as they were.
+// The background the preview was last drawn over, as BGCOLOR's text.
+let previewBackground = null;
+
+// The held picture's samples over the colour BGCOLOR names, one canvas pixel each.
+function drawSamples() {
+  const canvas = $("Image1");
+  previewBackground = optionValues().bgColor;
+  if (canvas.width === 0 || canvas.height === 0) return;
+  const module = pixtile.module;
+  const pointer = withStrings([previewBackground], (bgColor) => module._pixtile_preview(bgColor));
+  const size = canvas.width * canvas.height * 4;
+  const samples = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, size).slice();
+  canvas.getContext("2d").putImageData(new ImageData(samples, canvas.width, canvas.height), 0, 0);
+}
+
+// After an option changed: the held picture's preview follows BGCOLOR where it has
+// alpha; an opaque picture's is the same over every background.
+export function followBackground() {
+  const shown = $("Image1").dataset.picture !== undefined;
+  if (!shown || pixtile.module._pixtile_opaque() || optionValues().bgColor === previewBackground) return;
+  drawSamples();
+}
+
+// The selected file's picture is read into the module as far as its reader asks; a
+// failed load, or a file the browser will not read, leaves the picture, the frame and
+// the preview as they were. A later selection while this one reads takes over.
 async function FileListBox1Click(entry) {
   state.selected = entry;
   state.selectedIsHeld = false;
   const load = ++state.loads;
-  const bytes = new Uint8Array(await entry.file.arrayBuffer());
-  if (load !== state.loads) return;
   const module = pixtile.module;
-  const pointer = module._malloc(Math.max(bytes.length, 1));
   let loaded;
   try {
-    module.HEAPU8.set(bytes, pointer);
-    loaded = module._pixtile_load(pointer, bytes.length);
-  } finally {
-    module._free(pointer);
+    // The busy cursor while the picture is read, as the window shows it.
+    loaded = await whileBusy(() => readPicture(entry.file, () => load === state.loads));
+  } catch (error) {
+    if (!(error instanceof UnreadableFile)) throw error;
+    if (load !== state.loads) return;
+    withStrings([entry.path], (path) => module._pixtile_refuse_unreadable(path));
+    loaded = false;
   }
+  if (loaded === null) return;
   // How many loads have ended, for whoever waits on one (the tests).
   const canvas = $("Image1");
-  canvas.dataset.loads = String(Number(canvas.dataset.loads || 0) + 1);
+  const ended = () => { canvas.dataset.loads = String(Number(canvas.dataset.loads || 0) + 1); };
   if (!loaded) {
+    ended();
     showPage();
     showError(failure());
     return;
@@ -204,13 +243,11 @@ async function FileListBox1Click(entry) {
   const width = module._pixtile_frame_width();
   const height = module._pixtile_frame_height();
   setFrame(Math.trunc((wellWidth - width) / 2), Math.trunc((wellHeight - height) / 2), width, height);
-  if (canvas.width > 0 && canvas.height > 0) {
-    const size = canvas.width * canvas.height * 4;
-    const samples = new Uint8ClampedArray(module.HEAPU8.buffer, module._pixtile_samples(), size).slice();
-    canvas.getContext("2d").putImageData(new ImageData(samples, canvas.width, canvas.height), 0, 0);
-  }
+  drawSamples();
   canvas.dataset.picture = entry.path;
-  performance.mark("pixtile-preview");
+  ended();
+  // Marked for the benchmarks (web/bench) once the frame that shows it is painted.
+  requestAnimationFrame(() => setTimeout(() => performance.mark("pixtile-preview"), 0));
   state.held = entry.path;
   state.selectedIsHeld = true;
   showPage();

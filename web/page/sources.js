@@ -2,7 +2,8 @@
 // drive selector.
 //
 //   #OpenFiles (files, chosen at once), #OpenFolder (a folder), a drop (files or a
-//   folder, anywhere on the page) --> a source --> DriveComboBox1 shows it
+//   folder, anywhere on the page) --> a source --> DriveComboBox1 shows it, and the
+//   file list its pictures (selection.js), whatever their names
 //
 // The two buttons are the page's own, in its language, and open the browser's pickers:
 // for files #OpenFilesPicker; for a folder, where the browser has the File System Access
@@ -11,7 +12,7 @@
 // (view.js), else #OpenFolderPicker, which hands over copies of its files.
 //
 // Nothing the user opens leaves the page: the files are read in the page.
-import { $, sources, whileBusy } from "./state.js";
+import { $, sources, state, whileBusy } from "./state.js";
 import { DriveComboBox1Change, fileItems, listDrives, selectFile } from "./selection.js";
 
 function newFolder(name, parent) {
@@ -29,13 +30,15 @@ function addFile(root, parts, file) {
   folder.files.set(parts[parts.length - 1], file);
 }
 
-function addSource(name, root, selectFirst) {
+// Opened files are chosen at once: the first picture among them, once they are listed,
+// unless another source is shown by then.
+async function addSource(name, root, selectFirst) {
   const source = { name, root };
   sources.push(source);
   listDrives();
   $("DriveComboBox1").value = String(sources.length - 1);
-  DriveComboBox1Change();
-  if (selectFirst && fileItems().length > 0) {
+  await DriveComboBox1Change();
+  if (selectFirst && state.source === source && fileItems().length > 0) {
     selectFile(0);
   }
 }

@@ -5,7 +5,7 @@ import { $, pixtile } from "./state.js";
 import { applyTexts, buildWindow, firstControl, keepTabInWindow, setUpOptionBox } from "./controls.js";
 import { setUpErrorBox } from "./error_box.js";
 import { setUpAbout, setUpMenus } from "./menus.js";
-import { drawStartPicture, setUpLists, showSourceNames } from "./selection.js";
+import { drawStartPicture, followBackground, setUpLists, showSourceNames } from "./selection.js";
 import { setUpSources } from "./sources.js";
 import { Button1Click, copyPage, showPage, showStatus } from "./view.js";
 
@@ -50,10 +50,16 @@ function browserPrefersEnglish() {
   return true;
 }
 
+// The preview follows BGCOLOR, and the page every option.
+function optionChanged() {
+  followBackground();
+  showPage();
+}
+
 function setUpControls() {
   buildWindow();
   for (const control of pixtile.design.controls.filter((c) => c.kind === "optionBox")) {
-    setUpOptionBox(control, showPage);
+    setUpOptionBox(control, optionChanged);
   }
   setUpLists();
   keepTabInWindow();
@@ -61,14 +67,16 @@ function setUpControls() {
   setUpAbout();
   setUpErrorBox();
   setUpSources();
-  // The page follows every change of a mode or an option; the button makes its page.
+  // The page follows every change of a mode, an option or its form; the button makes
+  // its page.
   for (const control of pixtile.design.controls) {
-    if (control.kind === "editBox") $(control.name).addEventListener("input", showPage);
+    if (control.kind === "editBox") $(control.name).addEventListener("input", optionChanged);
     if (control.kind === "radioButton") $(control.name).addEventListener("change", showPage);
     for (const event of control.events.filter((e) => control.kind === "button" && e.name === "OnClick")) {
       $(control.name).addEventListener("click", kHandlers[event.handler]);
     }
   }
+  $("Compact").addEventListener("change", showPage);
   $("CopyPage").addEventListener("click", copyPage);
   $("LanguageSwitch").addEventListener("click", () => setLanguage(!pixtile.english, true));
 }

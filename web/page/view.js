@@ -1,11 +1,11 @@
 // The page: made by the module from the held picture and the options as they stand,
-// written by the create button, shown as a browser shows it, and copied; and a word
-// beside the window on where a page went.
+// in the form #Compact chooses, written by the create button, shown as a browser shows
+// it, and copied; and a word beside the window on where a page went.
 //
-//   Button1 --pixtile_set_option, pixtile_write--> the page's bytes, out of the module's
-//     memory --> NAME.htm beside the picture, where its folder was opened with its
-//     handle (showDirectoryPicker, sources.js) and writing into it is allowed; else a
-//     Blob, downloaded as NAME.htm
+//   Button1 --pixtile_set_option, pixtile_write(table, compact)--> the page's bytes, out
+//     of the module's memory --> NAME.htm beside the picture, where its folder was
+//     opened with its handle (showDirectoryPicker, sources.js) and writing into it is
+//     allowed; else a Blob, downloaded as NAME.htm
 //   a picture or an option changed --showPage--> the page again, in #PageView
 //   #CopyPage --> the page on the clipboard, as HTML and as its source
 //   each of them --say--> #Status: where the page went, or why it did not
@@ -15,15 +15,17 @@ import { showError } from "./error_box.js";
 
 const kPageType = "text/html; charset=Shift_JIS";
 
-// The page of the held picture in the chosen mode, as bytes out of the module's memory,
-// or the failure. The options go to the module by their names in the design.
+// The page of the held picture in the chosen mode and form, as bytes out of the
+// module's memory, or the failure. The options go to the module by their names in the
+// design.
 function makePage() {
   const module = pixtile.module;
   const table = $("RadioButton1").checked ? 1 : 0;
+  const compact = $("Compact").checked ? 1 : 0;
   for (const [name, value] of Object.entries(optionValues())) {
     withStrings([name, value], (n, v) => module._pixtile_set_option(n, v));
   }
-  if (!module._pixtile_write(table)) return { failure: failure() };
+  if (!module._pixtile_write(table, compact)) return { failure: failure() };
   const start = module._pixtile_page();
   return { bytes: module.HEAPU8.slice(start, start + module._pixtile_page_length()) };
 }

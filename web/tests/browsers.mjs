@@ -6,6 +6,8 @@
 //   PIXTILE_WEB_PAGE        the built index.html (scripts/web)
 //   PIXTILE_CONVERT         pixtile-convert of the desktop build
 //   PIXTILE_SEED_WRITER     the tool that writes the fixture pictures into a folder
+//   PIXTILE_COMPACT_WRITER  the compact page written natively (tests/compact_page_writer),
+//                           for a converter without --compact
 import { execFileSync, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -18,6 +20,7 @@ const top = path.resolve(here, "..", "..");
 export const pagePath = process.env.PIXTILE_WEB_PAGE || path.join(top, "build-web", "index.html");
 export const converter = process.env.PIXTILE_CONVERT || path.join(top, "build", "cli", "pixtile-convert");
 const seedWriter = process.env.PIXTILE_SEED_WRITER || path.join(top, "build", "fuzz", "bmp_seed_writer");
+const compactWriter = process.env.PIXTILE_COMPACT_WRITER || path.join(top, "build", "web", "tests", "compact_page_writer");
 
 export const browserNames = ["chromium", "firefox"];
 
@@ -85,6 +88,13 @@ function recordDownloads() {
     }
     click.call(this);
   };
+  // The bytes of a Blob the page made an address for, such as the page view's.
+  window.__blobBytes = async (url) => {
+    const bytes = new Uint8Array(await blobs.get(url).arrayBuffer());
+    let binary = "";
+    bytes.forEach((b) => { binary += String.fromCharCode(b); });
+    return btoa(binary);
+  };
   window.__lastDownload = async () => {
     const last = window.__downloads[window.__downloads.length - 1];
     if (!last) return null;
@@ -95,8 +105,9 @@ function recordDownloads() {
   };
 }
 
-// A new tab on the built page, opened from disk (or from url), once the module has started.
-export async function openPage(browser, { record = true, url = "file://" + pagePath } = {}) {
+// A new tab on the built page, opened from disk (or from url), once the module has
+// started; init, where given, runs before any script of the page.
+export async function openPage(browser, { record = true, url = "file://" + pagePath, init = null } = {}) {
   const page = await browser.newPage();
   page.errors = [];
   // Firefox reports as errors also what the page's policy blocked (the policy at
@@ -108,6 +119,7 @@ export async function openPage(browser, { record = true, url = "file://" + pageP
   });
   await page.setViewport({ width: 1100, height: 760 });
   if (record) await page.evaluateOnNewDocument(recordDownloads);
+  if (init) await page.evaluateOnNewDocument(init);
   await page.goto(url);
   await page.waitForSelector("body[data-ready=true]", { timeout: 60000 });
   return page;
@@ -127,15 +139,27 @@ export function writeFixtures() {
   return { folder, files: fs.readdirSync(folder).sort().map((name) => path.join(folder, name)) };
 }
 
+// The converter's options by the names the page writer's design gives them.
+const designNames = { bgcolor: "bgColor", cellspacing: "cellSpacing", size: "cellSize", "font-size": "fontSize", char: "character" };
+let converterCompacts;
+
 // What pixtile-convert makes of a picture: the page (or null) and what it printed,
-// under the locale LANG (Japanese unless told).
-export function convert(file, { table = false, options = {}, lang = "ja_JP.UTF-8" } = {}) {
+// under the locale LANG (Japanese unless told). The compact page is --compact's, or
+// where this converter lacks that option the compact page writer's.
+export function convert(file, { table = false, compact = false, options = {}, lang = "ja_JP.UTF-8" } = {}) {
   const out = path.join(newFolder("pixtile-page-"), "page.htm");
-  const args = [table ? "--table" : "--text"];
+  converterCompacts ??= spawnSync(converter, ["--help"]).stdout.toString().includes("--compact");
+  let command = converter;
+  let args = [table ? "--table" : "--text"];
+  if (compact && converterCompacts) args.push("--compact");
   for (const [name, value] of Object.entries(options)) args.push("--" + name, value);
   args.push("-o", out, "--", file);
+  if (compact && !converterCompacts) {
+    command = compactWriter;
+    args = [table ? "table" : "text", file, out, ...Object.entries(options).map(([name, value]) => designNames[name] + "=" + value)];
+  }
   const locale = { LANG: lang, LC_ALL: "", LC_MESSAGES: "", LC_CTYPE: "", LANGUAGE: "" };
-  const run = spawnSync(converter, args, { env: { ...process.env, ...locale } });
+  const run = spawnSync(command, args, { env: { ...process.env, ...locale } });
   const page = fs.existsSync(out) ? fs.readFileSync(out) : null;
   fs.rmSync(path.dirname(out), { recursive: true, force: true });
   return { page, status: run.status, stderr: run.stderr.toString("utf-8") };

@@ -50,14 +50,14 @@ async function errorBox(page) {
 }
 
 // Refused pictures: what the converter prints after the file's name is the message
-// with its ".", then the explanation.
+// with its ".", then the explanation. A text file is no picture by its first bytes,
+// so the file list leaves it out (reading.test.mjs).
 function badPictures(folder) {
   const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
   const v5 = Buffer.from(sample);
   v5.writeUInt32LE(124, 14);
   const files = {
     "short.bmp": Buffer.from("BM\0\0\0"),
-    "text.bmp": Buffer.from("This is a text file, not a picture.\n"),
     "cut.bmp": sample.subarray(0, 200),
     "v5.bmp": v5,
   };
@@ -418,17 +418,19 @@ for (const name of browserNames) {
       }
     });
 
-    // The window's mask and order, through the module: the file list leaves out what
-    // "*.bmp" does not match and orders without regard to case as the desktop folds it
-    // (the long s is an s there, where a browser's toLowerCase keeps it apart).
-    test("opened files are listed by the window's mask, in the window's order", limit, async () => {
+    // The window's order, through the module: the file list leaves out what is no
+    // picture by its first bytes, whatever its name, and orders without regard to case
+    // as the desktop folds it (the long s is an s there, where a browser's toLowerCase
+    // keeps it apart).
+    test("opened files are listed by their content, in the window's order", limit, async () => {
       const folder = newFolder();
       const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
-      const names = ["t.bmp", "sb.BMP", "\u017Fa.bmp", "notes.txt", "a.bmp.txt", "Σ.bmp", "σ.bmp", "B.bmp", "b.bmp"];
+      const names = ["t.bmp", "sb.BMP", "\u017Fa.bmp", "a.bmp.txt", "Σ.bmp", "σ.bmp", "B.bmp", "b.bmp"];
       for (const name of names) fs.writeFileSync(path.join(folder, name), sample);
-      await chooseFiles(page, names.map((name) => path.join(folder, name)));
+      fs.writeFileSync(path.join(folder, "notes.bmp"), "notes\n");
+      await chooseFiles(page, [...names, "notes.bmp"].map((name) => path.join(folder, name)));
       const listed = await page.$$eval("#FileListBox1 [role=option]", (items) => items.map((item) => item.textContent));
-      assert.deepEqual(listed, ["B.bmp", "b.bmp", "\u017Fa.bmp", "sb.BMP", "t.bmp", "Σ.bmp", "σ.bmp"]);
+      assert.deepEqual(listed, ["a.bmp.txt", "B.bmp", "b.bmp", "\u017Fa.bmp", "sb.BMP", "t.bmp", "Σ.bmp", "σ.bmp"]);
     });
 
     test("English where the browser prefers it, the window's Japanese at the switch, and back", limit, async () => {
@@ -451,13 +453,14 @@ for (const name of browserNames) {
 
     // Firefox's WebDriver BiDi sets files on an input, never a folder.
     const folderSkip = name === "firefox" && "Firefox's WebDriver BiDi cannot choose a folder in a file input";
-    test("an opened folder is a source: its folders, then its BMP files in the desktop's order", { ...limit, skip: folderSkip }, async () => {
+    test("an opened folder is a source: its folders, then its pictures in the desktop's order", { ...limit, skip: folderSkip }, async () => {
       const folder = path.join(newFolder(), "Pictures");
       const sample = fs.readFileSync(fixtures.files.find((f) => f.endsWith("sample.bmp")));
       for (const sub of ["Zeta", "alpha", ".hidden"]) fs.mkdirSync(path.join(folder, sub), { recursive: true });
-      for (const name of ["b.BMP", "a.bmp", "A.bmp", "Ä.bmp", "notes.txt", ".hidden.bmp", "alpha/inner.bmp", "Zeta/z.bmp"]) {
+      for (const name of ["b.BMP", "a.bmp", "A.bmp", "Ä.bmp", ".hidden.bmp", "alpha/inner.bmp", "Zeta/z.bmp"]) {
         fs.writeFileSync(path.join(folder, name), sample);
       }
+      fs.writeFileSync(path.join(folder, "notes.txt"), "notes\n");
       const input = await page.$("#OpenFolderPicker");
       await input.uploadFile(folder);
       await page.waitForFunction(() => document.querySelectorAll("#DirectoryListBox1 [role=option]").length > 0);

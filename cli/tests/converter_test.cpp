@@ -37,8 +37,8 @@ constexpr std::string_view kDeclaration = "<META HTTP-EQUIV=\"Content-Type\" CON
 
 // What the converter says of bad.bmp: the window's message, then why.
 const std::string kLetterRefused =
-    "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. 先頭の 2 バイトが \"BM\" ではないので、BMP ファイルではありません。"
-    "ほかの形式の絵は BMP に変換してください (例: convert in.png BMP3:out.bmp)。";
+    "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. BMP、PNG、JPEG、GIF、WebP のどの画像でもありません "
+    "(先頭のバイトがどの形式とも合いません)。このどれかで保存し直してください (例: convert in.tif out.png)。";
 
 // Every test works in a folder of its own with two good pictures, one red and blue
 // pixel each, and a text file that only looks like a picture by its name.
@@ -261,8 +261,8 @@ TEST_F(ConverterTest, SpeaksTheLanguageOfTheUsersLocale) {
                                "pixtile-convert: big.bmp: 画像が大きすぎます (16385 × 16385). "
                                "画素に 1073872900 バイト要り、ウィンドウが持てる 1073741824 バイトを超えます。\n";
   const std::string english =
-      "pixtile-convert: bad.bmp: not a BMP file (it does not start with \"BM\"); convert other pictures to BMP "
-      "first (e.g. convert in.png BMP3:out.bmp)\n"
+      "pixtile-convert: bad.bmp: not a picture that can be read: it is none of BMP, PNG, JPEG, GIF and WebP (its "
+      "first bytes match none of them); save it as one of these (e.g. convert in.tif out.png)\n"
       "pixtile-convert: big.bmp: its pixels need 1073872900 bytes, more than the window's limit of 1073741824\n";
   const std::string japaneseUsage =
       "pixtile-convert: 知らないオプションです: --frobnicate\n使い方は \"pixtile-convert --help\" で表示します。\n";

@@ -21,10 +21,10 @@ namespace {
 
 using testing::readFile;
 
-// What the converter says of a stream that does not start with "BM".
-const std::string kNotBmp =
-    "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. 先頭の 2 バイトが \"BM\" ではないので、BMP ファイルではありません。"
-    "ほかの形式の絵は BMP に変換してください (例: convert in.png BMP3:out.bmp)。";
+// What the converter says of a stream that begins no kind of picture it reads.
+const std::string kNotPicture =
+    "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. BMP、PNG、JPEG、GIF、WebP のどの画像でもありません "
+    "(先頭のバイトがどの形式とも合いません)。このどれかで保存し直してください (例: convert in.tif out.png)。";
 
 // A pipe whose writing end a thread fills: with bytes, then (when endless) with more of
 // the same until the pipe refuses them; a pause first and between halves when slow.
@@ -140,7 +140,7 @@ TEST_F(StandardStreamsTest, APipeIsReadOnlyAsFarAsThePictureNeeds) {
     std::string err;
   };
   const Case cases[] = {
-      {"yes", "y\n", 1, "pixtile-convert: -: " + kNotBmp + "\n"},
+      {"yes", "y\n", 1, "pixtile-convert: -: " + kNotPicture + "\n"},
       {"a picture", picture, 0, ""},
       {"too large", huge, 1,
        "pixtile-convert: -: 画像が大きすぎます (16385 × 16385). "
@@ -262,7 +262,7 @@ TEST_F(StandardStreamsTest, NamesThatCouldDriveTheTerminalAreQuoted) {
       "pixtile-convert: 'evil'$'\\033'']0;owned'$'\\a''.bmp': ﾌｧｲﾙ 'evil'$'\\033'']0;owned'$'\\a''.bmp' は開けません. "
       "ファイルがありません。\n"
       "pixtile-convert: 'x.bmp'$'\\n''pixtile-convert: all done': " +
-          kNotBmp + "\n");
+          kNotPicture + "\n");
   EXPECT_EQ(readFile(dir.path() / "new\nline.bmp.htm"), page);
 
   const ConverterRun shown =

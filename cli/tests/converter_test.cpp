@@ -370,22 +370,21 @@ TEST_F(ConverterTest, SaysWhyAPictureIsRefused) {
   };
   const std::string resave = "40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
   const std::pair<std::string, std::string> cases[][2] = {
-      {{"v4.bmp", patched(14, 108, 4)},
+      {{"os2v2.bmp", patched(14, 64, 4)},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
-        " ビットマップヘッダーが 108 バイト (BITMAPV4HEADER) です。"
-        "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" +
-            resave}},
-      {{"v5.bmp", patched(14, 124, 4)},
-       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
-        " ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。"
-        "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" +
+        " ビットマップヘッダーが 64 バイト (OS/2 2.x の BITMAPINFOHEADER2) です。"
+        "読めるのは 12、40、52、56、108、124 バイトのヘッダーだけなので、" +
             resave}},
       {{"cut.bmp", valid.substr(0, 60)},
        {"ｽﾄﾘｰﾑからの読み込みｴﾗｰ.",
         " ファイルがパレットの途中で切れています (62 バイトのはずが 60 バイトしかありません)。"}},
       {{"png.bmp", patched(30, 5, 4)},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
-        " 圧縮方式 5 (BI_PNG) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。"
+        " 圧縮方式 5 (BI_PNG) の BMP は中に PNG のファイルを持つもので、読めません。"
+        "絵を PNG か無圧縮の BMP で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
+      {{"cmyk.bmp", patched(30, 11, 4)},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
+        " 圧縮方式 11 (BI_CMYK) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS、BI_ALPHABITFIELDS)。"
         "無圧縮で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
       {{"depth2.bmp", patched(28, 2, 2)},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
@@ -507,8 +506,8 @@ TEST_F(ConverterTest, RefusesAPictureTooLargeForTheWindowAsTheWindowDoes) {
   EXPECT_FALSE(written("big.bmp.htm"));
 }
 
-// With ImageMagick, as a user would: its usual BMP (a 124-byte header) is refused with
-// the way to save it, the way given works on that very file, and so does the pipeline.
+// With ImageMagick, as a user would: its usual BMP (a 124-byte header), its BMP3 and
+// the pipeline all give the page of the same picture.
 TEST_F(ConverterTest, ImageMagicksPicturesThroughTheRemedyAndThePipeline) {
   // The red and blue picture of a.bmp as a PPM, which ImageMagick reads.
   testing::writeFile(dir.path() / "in.ppm", std::string("P6\n2 1\n255\n\xFF\0\0\0\0\xFF", 17));
@@ -518,11 +517,9 @@ TEST_F(ConverterTest, ImageMagicksPicturesThroughTheRemedyAndThePipeline) {
     return child.wait(std::chrono::seconds(60));
   };
   ASSERT_EQ(shell("/usr/bin/convert in.ppm in.bmp"), 0);
-  const ConverterRun refused = run({"--table", "in.bmp"});
-  EXPECT_EQ(refused.exitStatus, 1);
-  EXPECT_NE(refused.err.find("in.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. ビットマップヘッダーが 124 バイト (BITMAPV5HEADER)"),
-            std::string::npos)
-      << refused.err;
+  ASSERT_EQ(readFile(dir.path() / "in.bmp").substr(14, 1), "\x7C");  // 124
+  EXPECT_EQ(run({"--table", "in.bmp"}).exitStatus, 0);
+  EXPECT_EQ(page("in.bmp.htm"), tablePage("BLACK", "2", "2"));
 
   ASSERT_EQ(shell("/usr/bin/convert in.bmp BMP3:out.bmp"), 0);
   EXPECT_EQ(run({"--table", "out.bmp"}).exitStatus, 0);

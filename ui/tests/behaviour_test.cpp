@@ -1035,7 +1035,7 @@ std::string withHeaderSize(std::string bytes, std::uint32_t headerBytes) {
 // the remedy the converter gives for the same file. Caption, icon and button as ever.
 TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
   const std::string small = testing::readFile(folder() / "small.bmp");
-  testing::writeFile(folder() / "v5.bmp", withHeaderSize(small, 124));
+  testing::writeFile(folder() / "os2v2.bmp", withHeaderSize(small, 64));
   testing::writeBmpFile(folder() / "jpeg.bmp", {.width = 2, .height = 2, .compression = 4},
                         [](std::int32_t, std::int32_t) { return 0u; });
   testing::writeBmpFile(folder() / "deep.bmp", {.width = 2, .height = 2, .depth = 2},
@@ -1046,8 +1046,8 @@ TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
     const char* file;
     QString message;
   } cases[] = {
-      {"v5.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},   {"letter.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
-      {"jpeg.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."}, {"deep.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"os2v2.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."}, {"letter.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"jpeg.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},  {"deep.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
       {"cut.bmp", "ｽﾄﾘｰﾑからの読み込みｴﾗｰ."},
   };
   for (const auto& [file, message] : cases) {
@@ -1061,9 +1061,10 @@ TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
     EXPECT_EQ(shown.buttons, QMessageBox::Ok);
   }
-  EXPECT_EQ(boxShownBy([&] { choose("v5.bmp"); }).informativeText,
-            "ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。読めるのは 12 バイトと 40 バイトのヘッダーだけ"
-            "なので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。");
+  EXPECT_EQ(
+      boxShownBy([&] { choose("os2v2.bmp"); }).informativeText,
+      "ビットマップヘッダーが 64 バイト (OS/2 2.x の BITMAPINFOHEADER2) です。読めるのは 12、40、52、56、108、124 "
+      "バイトのヘッダーだけなので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。");
 }
 
 // A press on a file that cannot be read shows the box at once, which takes the
@@ -1158,13 +1159,13 @@ TEST_F(EnglishWindowTest, RefusalsAreToldInEnglish) {
 // Beneath the English message, the English explanation, as the converter prints it
 // under an English locale.
 TEST_F(EnglishWindowTest, ErrorBoxExplainsARefusalInEnglish) {
-  testing::writeFile(folder() / "v5.bmp", withHeaderSize(testing::readFile(folder() / "small.bmp"), 124));
+  testing::writeFile(folder() / "os2v2.bmp", withHeaderSize(testing::readFile(folder() / "small.bmp"), 64));
   control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
-  const ShownBox shown = boxShownBy([&] { choose("v5.bmp"); });
+  const ShownBox shown = boxShownBy([&] { choose("os2v2.bmp"); });
   EXPECT_EQ(shown.text, "Not a valid bitmap image.");
   EXPECT_FALSE(shown.informativeText.isEmpty());
-  EXPECT_EQ(shown.informativeText, converterExplanation(folder() / "v5.bmp"));
-  EXPECT_TRUE(shown.informativeText.contains("124")) << shown.informativeText.toStdString();
+  EXPECT_EQ(shown.informativeText, converterExplanation(folder() / "os2v2.bmp"));
+  EXPECT_TRUE(shown.informativeText.contains("BITMAPINFOHEADER2")) << shown.informativeText.toStdString();
 }
 
 }  // namespace

@@ -407,13 +407,117 @@ TEST_F(ConverterTest, SaysWhyAPictureIsRefused) {
 }
 
 // The page the core writes for a picture file, elsewhere.
-std::string corePage(const std::filesystem::path& picture, conversion::PageKind kind) {
+std::string corePage(const std::filesystem::path& picture, conversion::PageKind kind,
+                     const conversion::PageOptions& options = {},
+                     conversion::PageForm form = conversion::PageForm::standard) {
   const testing::TempDir elsewhere;
   const std::string page = elsewhere.file("page.htm");
   FileSource file = FileSource::open(picture.string());
   PageSink sink({.file = page});
-  conversion::writePage(kind, conversion::Samples::fromFile(file), {}, sink);
+  conversion::writePage(kind, conversion::Samples::fromFile(file), options, sink, form);
   return readFile(page);
+}
+
+// --compact writes the core's compact page, byte for byte, of either kind and with the
+// options given, spans at CELLSPACING 0 among them; a page far smaller than the one
+// written without it, which stays as it was.
+TEST_F(ConverterTest, CompactWritesTheCoresCompactPage) {
+  testing::writeBmpFile(dir.path() / "runs.bmp", {.width = 12, .height = 6},
+                        [](std::int32_t x, std::int32_t y) { return testing::bgrWord(x < 8 && y < 4 ? kRed : kBlue); });
+  using conversion::PageKind;
+  const auto options = [](std::string spacing, std::string character) {
+    conversion::PageOptions chosen;
+    chosen.cellSpacing = std::move(spacing);
+    chosen.character = std::move(character);
+    return chosen;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    PageKind kind;
+    conversion::PageOptions options;
+  } cases[] = {
+      {{"--compact", "--table", "runs.bmp"}, PageKind::table, {}},
+      {{"--table", "--compact", "--cellspacing=0", "runs.bmp"}, PageKind::table, options("0", "●")},
+      {{"--compact", "runs.bmp"}, PageKind::text, {}},
+      {{"--compact", "--char", "■", "runs.bmp"}, PageKind::text, options("2", "■")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ConverterRun result = run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out + result.err, "");
+    const std::string compact = page("runs.bmp.htm");
+    EXPECT_EQ(compact, corePage(dir.path() / "runs.bmp", c.kind, c.options, conversion::PageForm::compact));
+    std::vector<std::string> standard = c.arguments;
+    standard.erase(std::find(standard.begin(), standard.end(), "--compact"));
+    EXPECT_EQ(run(standard).exitStatus, 0);
+    EXPECT_EQ(page("runs.bmp.htm"), corePage(dir.path() / "runs.bmp", c.kind, c.options));
+    EXPECT_LT(compact.size(), page("runs.bmp.htm").size());
+  }
+}
+
+// The colours of a table page's cells, in order, as the standard page writes them.
+std::vector<std::string> cellColours(const std::string& page) {
+  std::vector<std::string> colours;
+  const std::string marker = "BGCOLOR=\"#";
+  for (std::size_t at = page.find(marker); at != std::string::npos; at = page.find(marker, at + 1)) {
+    colours.push_back(page.substr(at + marker.size(), 6));
+  }
+  return colours;
+}
+
+// A PNG's pixel that is not opaque is written over the colour BGCOLOR names: a CSS
+// name in any case, #RRGGBB, or black for a text that names no colour; an opaque one
+// as it is, whatever the background. (c * a + b * (255 - a) + 127) / 255, worked out
+// by hand.
+TEST_F(ConverterTest, APixelWithAlphaIsWrittenOverTheColourBgcolorNames) {
+  // Red at alpha 128, blue at 0, green at 255.
+  testing::writeFile(dir.path() / "alpha.pam",
+                     std::string("P7\nWIDTH 3\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
+                                 "\xFF\0\0\x80\0\0\xFF\0\0\xFF\0\xFF",
+                                 77));
+  const ConverterRun made =
+      runCommand(dir.path(), {"sh", "-c", "pamtopng alpha.pam > alpha.png"}, -1, {}, ErrorOutput::pipe);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const struct {
+    std::string bgColor;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {"white", {"FF7F7F", "FFFFFF", "00FF00"}},
+      {"WhiteSmoke", {"FA7A7A", "F5F5F5", "00FF00"}},
+      {"#102030", {"881018", "102030", "00FF00"}},
+      {"no colour", {"800000", "000000", "00FF00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bgColor);
+    ASSERT_EQ(run({"--table", "--bgcolor", c.bgColor, "alpha.png"}).exitStatus, 0);
+    EXPECT_EQ(cellColours(page("alpha.png.htm")), c.cells);
+  }
+}
+
+// A JPEG's EXIF orientation stands the picture up before it is sampled: a 150 x 100
+// photo turned a quarter gives a page 52 cells wide and 80 high, where the same photo
+// without it gives one 80 wide and 52 high.
+TEST_F(ConverterTest, ExifOrientationGivesThePageThePicturesShape) {
+  const ConverterRun made = runCommand(
+      dir.path(),
+      {"sh", "-c",
+       "/usr/bin/convert rose: -resize 150x100! photo.ppm && /usr/bin/python3 -c \"from PIL import Image; "
+       "e=Image.Exif(); e[0x0112]=6; im=Image.open('photo.ppm'); im.save('turned.jpg', 'JPEG', exif=e.tobytes()); "
+       "im.save('upright.jpg', 'JPEG')\""},
+      -1, {}, ErrorOutput::pipe);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const auto shape = [&](const std::string& name) {
+    EXPECT_EQ(run({"--table", name}).exitStatus, 0);
+    const std::string written = page(name + ".htm");
+    std::size_t rows = 0;
+    for (std::size_t at = written.find("<TR>"); at != std::string::npos; at = written.find("<TR>", at + 1)) {
+      ++rows;
+    }
+    return std::pair{rows == 0 ? 0 : cellColours(written).size() / rows, rows};
+  };
+  EXPECT_EQ(shape("upright.jpg"), (std::pair<std::size_t, std::size_t>{80, 52}));
+  EXPECT_EQ(shape("turned.jpg"), (std::pair<std::size_t, std::size_t>{52, 80}));
 }
 
 // A picture too thin for the fit rule to keep one sample across its short side, or an

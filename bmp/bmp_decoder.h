@@ -15,7 +15,8 @@
 // A decoder asks the sink about the rows in file order, never going back to an earlier
 // row, and fills each wanted row at most once. It puts one Colour for each wanted
 // column into a wanted row's place, and writes every one of them, so that the place
-// need not be cleared first.
+// need not be cleared first; for a picture with alpha (BmpLayout::hasAlpha) likewise
+// one alpha for each into the row's alpha place, where the sink gives one.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +57,8 @@ public:
   virtual std::int32_t nextWanted(std::int32_t fileRow) = 0;
   // Where the colours of a wanted file row go, one for each wanted column.
   virtual Colour* place(std::int32_t fileRow) = 0;
+  // Where their alphas go, asked after place(fileRow); null for a sink that keeps none.
+  virtual std::uint8_t* alphaPlace(std::int32_t) { return nullptr; }
   // The row's colours are all in its place.
   virtual void done(std::int32_t fileRow) = 0;
   // Every wanted file row, ascending, for a sink that knows them from the start (a

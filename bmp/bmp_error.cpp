@@ -42,17 +42,9 @@ std::string endsInside(std::string_view part, const BmpFacts& facts, bool atLeas
          number(facts.expected) + " bytes but has only " + number(facts.endsAt) + ")";
 }
 
-// The names of the bitmap headers newer than the 40-byte one, which the reader does not
-// take but which the usual tools write.
-std::string_view newerHeaderName(std::uint32_t bytes) {
-  switch (bytes) {
-    case kV2InfoHeaderBytes: return "BITMAPV2INFOHEADER";
-    case kV3InfoHeaderBytes: return "BITMAPV3INFOHEADER";
-    case kOs2V2HeaderBytes: return inLanguage("OS/2 2.x の BITMAPINFOHEADER2", "OS/2 2.x BITMAPINFOHEADER2");
-    case kV4HeaderBytes: return "BITMAPV4HEADER";
-    case kV5HeaderBytes: return "BITMAPV5HEADER";
-    default: return {};
-  }
+// The headers the reader takes, as its explanations list them.
+std::string_view readHeaders() {
+  return inLanguage("12、40、52、56、108、124 バイト", "12-, 40-, 52-, 56-, 108- and 124-byte");
 }
 
 std::string_view compressionName(std::uint32_t compression) {
@@ -138,22 +130,21 @@ constexpr ReasonEntry kReasons[] = {
      }},
     {BmpReason::headerSizeUnknown, Refusal::invalid,
      [](const BmpFacts& f) {
-       const std::string_view name = newerHeaderName(f.headerBytes);
-       if (name.empty()) {
-         return "ビットマップヘッダーの長さが " + number(f.headerBytes) +
-                " バイトです。読めるのは 12 バイトと 40 バイトのヘッダーだけです。";
+       if (f.headerBytes != kOs2V2HeaderBytes) {
+         return "ビットマップヘッダーの長さが " + number(f.headerBytes) + " バイトです。読めるのは " +
+                std::string(readHeaders()) + "のヘッダーだけです。";
        }
-       return "ビットマップヘッダーが " + number(f.headerBytes) + " バイト (" + std::string(name) +
-              ") です。読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" + std::string(resaveAs40ByteHeader());
+       return "ビットマップヘッダーが " + number(f.headerBytes) +
+              " バイト (OS/2 2.x の BITMAPINFOHEADER2) です。読めるのは " + std::string(readHeaders()) +
+              "のヘッダーだけなので、" + std::string(resaveAs40ByteHeader());
      },
      [](const BmpFacts& f) {
-       const std::string_view name = newerHeaderName(f.headerBytes);
-       if (name.empty()) {
-         return "the bitmap header is " + number(f.headerBytes) +
-                " bytes long; only 12- and 40-byte headers can be read";
+       if (f.headerBytes != kOs2V2HeaderBytes) {
+         return "the bitmap header is " + number(f.headerBytes) + " bytes long; only " + std::string(readHeaders()) +
+                " headers can be read";
        }
-       return "the bitmap header is " + number(f.headerBytes) + " bytes long (" + std::string(name) +
-              "); only 12- and 40-byte headers can be read, so " + std::string(resaveAs40ByteHeader());
+       return "the bitmap header is " + number(f.headerBytes) + " bytes long (OS/2 2.x BITMAPINFOHEADER2); only " +
+              std::string(readHeaders()) + " headers can be read, so " + std::string(resaveAs40ByteHeader());
      }},
     {BmpReason::planesNotOne, Refusal::invalid,
      [](const BmpFacts& f) { return "プレーン数が " + number(f.planes) + " です (1 のはずです)。"; },
@@ -170,17 +161,31 @@ constexpr ReasonEntry kReasons[] = {
      [](const BmpFacts& f) {
        return "the height is " + number(f.height) + " (it must be from -2147483647 to 2147483647)";
      }},
+    {BmpReason::compressionEmbedsPicture, Refusal::invalid,
+     [](const BmpFacts& f) {
+       const std::string_view kind = f.compression == kBiJpeg ? "JPEG" : "PNG";
+       return "圧縮方式 " + number(f.compression) + " (" + std::string(compressionName(f.compression)) +
+              ") の BMP は中に " + std::string(kind) + " のファイルを持つもので、読めません。絵を " +
+              std::string(kind) + " か無圧縮の BMP で保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
+     },
+     [](const BmpFacts& f) {
+       const std::string_view kind = f.compression == kBiJpeg ? "JPEG" : "PNG";
+       return "compression " + number(f.compression) + " (" + std::string(compressionName(f.compression)) +
+              ") holds a " + std::string(kind) + " file inside the BMP file, which cannot be read; save the picture " +
+              "as a " + std::string(kind) + " file or an uncompressed BMP (e.g. convert in.bmp BMP3:out.bmp)";
+     }},
     {BmpReason::compressionUnknown, Refusal::invalid,
      [](const BmpFacts& f) {
        const std::string_view name = compressionName(f.compression);
        return "圧縮方式 " + number(f.compression) + (name.empty() ? "" : " (" + std::string(name) + ")") +
-              " は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。無圧縮で" + std::string(resave());
+              " は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS、BI_ALPHABITFIELDS)。無圧縮で" +
+              std::string(resave());
      },
      [](const BmpFacts& f) {
        const std::string_view name = compressionName(f.compression);
        return "compression " + number(f.compression) + (name.empty() ? "" : " (" + std::string(name) + ")") +
-              " cannot be read (only uncompressed, RLE8, RLE4 and BI_BITFIELDS can); save it again uncompressed "
-              "(e.g. convert in.bmp BMP3:out.bmp)";
+              " cannot be read (only uncompressed, RLE8, RLE4, BI_BITFIELDS and BI_ALPHABITFIELDS can); save it "
+              "again uncompressed (e.g. convert in.bmp BMP3:out.bmp)";
      }},
     {BmpReason::depthUnknown, Refusal::invalid,
      [](const BmpFacts& f) {

@@ -33,12 +33,13 @@ enum class BmpReason {
   rleStreamCut,       // while the run-length stream was being decoded
   // Refusal::invalid
   notBitmap,          // the first two bytes are not "BM"
-  headerSizeUnknown,  // the bitmap header is neither 12 nor 40 bytes long
+  headerSizeUnknown,  // the bitmap header is none of 12, 40, 52, 56, 108 and 124 bytes long
   planesNotOne,
   widthNotPositive,
   heightZero,
   heightOutOfRange,          // -2^31, whose magnitude is no 32-bit size
-  compressionUnknown,        // none of uncompressed, RLE8, RLE4, bit fields
+  compressionEmbedsPicture,  // BI_JPEG or BI_PNG: a JPEG or PNG file inside the BMP file
+  compressionUnknown,        // none of uncompressed, RLE8, RLE4, bit fields (with or without alpha)
   depthUnknown,              // none of 1, 4, 8, 16, 24, 32
   depthUnfitForCompression,  // RLE8 that is not 8 bits, RLE4 not 4, bit fields not 16 or 32
   depthUnfitForCoreHeader,   // 16 or 32 bits in an OS/2 header

@@ -3,8 +3,12 @@
 // compressions: one place for both.
 //
 //   file header (14 bytes: "BM", ..., the pixel data's offset at byte 10)
-//   bitmap header (12 bytes OS/2, 40 bytes Windows; its size in its first word)
-//   masks (12 bytes, after a 40-byte header of BI_BITFIELDS), palette, pixel data
+//   bitmap header (its size in its first word): 12 bytes OS/2; 40 bytes Windows, and
+//     the newer ones that grow it: 52 (the red, green and blue masks at its byte 40),
+//     56 (and the alpha mask), 108 (and the colour space), 124 (and the profile)
+//   masks of BI_BITFIELDS (red, green, blue) and BI_ALPHABITFIELDS (and alpha), one
+//     32-bit word each from byte 54 on: inside a header that holds them, after one
+//     that does not; then the palette, the pixel data
 //
 // Every word is little-endian, whatever the machine.
 #pragma once
@@ -19,17 +23,20 @@ inline constexpr std::uint32_t kPixelOffsetAt = 10;  // in the file header
 // The bitmap headers the reader takes.
 inline constexpr std::uint32_t kCoreHeaderBytes = 12;  // OS/2: 16-bit sizes, 3-byte palette entries
 inline constexpr std::uint32_t kInfoHeaderBytes = 40;  // Windows: 32-bit sizes, 4-byte palette entries
-// The newer ones, which it does not take but which the usual tools write.
 inline constexpr std::uint32_t kV2InfoHeaderBytes = 52;
 inline constexpr std::uint32_t kV3InfoHeaderBytes = 56;
-inline constexpr std::uint32_t kOs2V2HeaderBytes = 64;
 inline constexpr std::uint32_t kV4HeaderBytes = 108;
 inline constexpr std::uint32_t kV5HeaderBytes = 124;
+// OS/2 2.x's, which it does not take.
+inline constexpr std::uint32_t kOs2V2HeaderBytes = 64;
 
-// Red, green and blue masks of BI_BITFIELDS, three 32-bit words.
-inline constexpr std::uint32_t kMaskBytes = 12;
+// Where the masks start, in the header or after it: one 32-bit word each, red, green,
+// blue, then alpha.
+inline constexpr std::uint32_t kMasksAt = kFileHeaderBytes + kInfoHeaderBytes;
+inline constexpr std::uint32_t kMaskBytes = 4;
 
-// The compression word of the 40-byte header. The reader takes the first four.
+// The compression word of the 40-byte header and those after it. The reader takes the
+// first four and BI_ALPHABITFIELDS.
 inline constexpr std::uint32_t kBiRgb = 0;
 inline constexpr std::uint32_t kBiRle8 = 1;
 inline constexpr std::uint32_t kBiRle4 = 2;
@@ -42,6 +49,9 @@ inline constexpr std::uint32_t kBiCmykRle8 = 12;
 inline constexpr std::uint32_t kBiCmykRle4 = 13;
 
 constexpr bool isRunLength(std::uint32_t compression) { return compression == kBiRle8 || compression == kBiRle4; }
+constexpr bool isBitFields(std::uint32_t compression) {
+  return compression == kBiBitfields || compression == kBiAlphaBitfields;
+}
 
 inline std::uint16_t u16At(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
 

@@ -33,11 +33,17 @@ bool knownDepth(std::uint16_t depth) {
   return depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
+bool knownHeader(std::uint32_t bytes) {
+  return bytes == kCoreHeaderBytes || bytes == kInfoHeaderBytes || bytes == kV2InfoHeaderBytes ||
+         bytes == kV3InfoHeaderBytes || bytes == kV4HeaderBytes || bytes == kV5HeaderBytes;
+}
+
 BmpCompression compressionOf(std::uint32_t compression) {
   switch (compression) {
     case kBiRle8: return BmpCompression::rle8;
     case kBiRle4: return BmpCompression::rle4;
-    case kBiBitfields: return BmpCompression::bitfields;
+    case kBiBitfields:
+    case kBiAlphaBitfields: return BmpCompression::bitfields;
     default: return BmpCompression::none;
   }
 }
@@ -113,16 +119,17 @@ private:
     headersEnd_ = kFileHeaderBytes;
   }
 
-  // The header's size comes first, and says how much more of it there is.
+  // The header's size comes first, and says how much more of it there is. A newer
+  // header is read whole, so that a file cut inside it is cut short; its words past the
+  // 40-byte header's are masks (readMasks) or the colour space, which is not applied.
   void readBitmapHeader() {
-    std::array<std::uint8_t, kInfoHeaderBytes> bytes{};
-    read(kFileHeaderBytes, bytes.data(), 4, BmpReason::bitmapHeaderCut);
-    header_.headerBytes = u32At(bytes.data());
-    if (header_.headerBytes != kCoreHeaderBytes && header_.headerBytes != kInfoHeaderBytes) {
+    read(kFileHeaderBytes, headerBytes_.data(), 4, BmpReason::bitmapHeaderCut);
+    header_.headerBytes = u32At(headerBytes_.data());
+    if (!knownHeader(header_.headerBytes)) {
       refuse(BmpReason::headerSizeUnknown);
     }
-    read(kFileHeaderBytes + 4, &bytes[4], header_.headerBytes - 4, BmpReason::bitmapHeaderCut);
-    const std::uint8_t* info = bytes.data();
+    read(kFileHeaderBytes + 4, &headerBytes_[4], header_.headerBytes - 4, BmpReason::bitmapHeaderCut);
+    const std::uint8_t* info = headerBytes_.data();
     if (header_.headerBytes == kCoreHeaderBytes) {
       header_.width = u16At(info + 4);
       header_.height = u16At(info + 6);
@@ -140,8 +147,9 @@ private:
   }
 
   // Refuses a header that describes no picture the reader knows, in this order: planes,
-  // width, height, compression, depth, the depth against the compression and the header
-  // kind, and the row order of a run-length picture.
+  // width, height, compression (a JPEG or PNG inside the file for one), depth, the depth
+  // against the compression and the header kind, and the row order of a run-length
+  // picture.
   void checkBitmapHeader() const {
     const BitmapHeader& h = header_;
     if (h.planes != 1) {
@@ -157,16 +165,19 @@ private:
     if (h.height == std::numeric_limits<std::int32_t>::min()) {
       refuse(BmpReason::heightOutOfRange);
     }
-    if (h.compression > kBiBitfields) {
+    if (h.compression == kBiJpeg || h.compression == kBiPng) {
+      refuse(BmpReason::compressionEmbedsPicture);
+    }
+    if (h.compression > kBiAlphaBitfields) {
       refuse(BmpReason::compressionUnknown);
     }
     if (!knownDepth(h.depth)) {
       refuse(BmpReason::depthUnknown);
     }
-    const bool fits = h.compression == kBiRle8        ? h.depth == 8
-                      : h.compression == kBiRle4      ? h.depth == 4
-                      : h.compression == kBiBitfields ? h.depth == 16 || h.depth == 32
-                                                      : true;
+    const bool fits = h.compression == kBiRle8     ? h.depth == 8
+                      : h.compression == kBiRle4   ? h.depth == 4
+                      : isBitFields(h.compression) ? h.depth == 16 || h.depth == 32
+                                                   : true;
     if (!fits) {
       refuse(BmpReason::depthUnfitForCompression);
     }
@@ -193,16 +204,22 @@ private:
     return layout;
   }
 
-  // The file's bit fields after the 40-byte header, or 5-5-5 for 16 bits without them.
+  // The file's bit fields from byte 54 on (bmp_format.h): those the header holds, then
+  // those it does not, after it; or 5-5-5 for 16 bits without them. BI_BITFIELDS has
+  // three, and an alpha mask where the header holds a fourth; BI_ALPHABITFIELDS four.
   void readMasks(BmpLayout& layout) {
     if (layout.compression == BmpCompression::bitfields) {
-      std::array<std::uint8_t, kMaskBytes> masks{};
-      read(headersEnd_, masks.data(), kMaskBytes, BmpReason::masksCut);
-      layout.masked = true;
-      for (std::size_t i = 0; i < 3; ++i) {
-        layout.masks[i] = u32At(&masks[4 * i]);
+      const std::uint32_t inHeader = (header_.headerBytes - kInfoHeaderBytes) / kMaskBytes;
+      const std::uint32_t count = header_.compression == kBiAlphaBitfields ? 4 : std::clamp(inHeader, 3u, 4u);
+      const std::uint32_t after = count - std::min(inHeader, count);
+      if (after > 0) {
+        read(headersEnd_, &headerBytes_[header_.headerBytes], after * kMaskBytes, BmpReason::masksCut);
       }
-      headersEnd_ += kMaskBytes;
+      layout.masked = true;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        layout.masks[i] = u32At(&headerBytes_[kInfoHeaderBytes + kMaskBytes * i]);
+      }
+      headersEnd_ += after * kMaskBytes;
     } else if (layout.depth == 16) {
       layout.masked = true;
       layout.masks = {0x7C00, 0x03E0, 0x001F};
@@ -271,6 +288,9 @@ private:
 
   ByteSource& source_;
   BitmapHeader header_;
+  // The bitmap header's bytes as read, and room after the 40-byte one for the masks
+  // that follow it.
+  std::array<std::uint8_t, kV5HeaderBytes> headerBytes_{};
   std::uint64_t headersEnd_ = 0;  // where the headers read so far end
 };
 

@@ -1,7 +1,9 @@
 // Reading and checking a BMP file's headers, before any pixel is decoded.
 //
 //   file --readFileHeader--> "BM" and the pixel data's offset
-//        --readBitmapHeader--> the 12- or 40-byte header's words
+//        --readBitmapHeader--> the bitmap header's words (12, 40, 52, 56, 108 or
+//                              124 bytes; of the newer ones the masks, the colour
+//                              space and the profile's place read past and ignored)
 //        --checkBitmapHeader--> a picture the reader knows
 //        --readMasks, readPalette--> how pixels become colours
 //        --checkLimits (bmp_limits.h)--> a picture not too large to read
@@ -29,11 +31,11 @@
 
 namespace pixtile {
 
-enum class BmpCompression { none, rle8, rle4, bitfields };
+enum class BmpCompression { none, rle8, rle4, bitfields };  // bitfields: BI_ALPHABITFIELDS too
 
 // The words of the bitmap header that describe the picture, as the file gives them.
 // The OS/2 header's unsigned 16-bit sizes are widened; it has no compression and no
-// colour count, so they read as zero.
+// colour count, so they read as zero. The masks a newer header holds are readMasks's.
 struct BitmapHeader {
   std::uint32_t headerBytes = 0;
   std::int32_t width = 0;
@@ -58,16 +60,19 @@ struct BmpLayout {
   BmpCompression compression = BmpCompression::none;
   // Entries past the file's palette stay black, so that any index can be looked up.
   std::array<Colour, 256> palette{};
-  // Red, green and blue of 16- and 32-bit pixels read through masks: the file's
-  // bit fields, or 5-5-5 for 16 bits without them.
+  // Red, green, blue and alpha of 16- and 32-bit pixels read through masks: the file's
+  // bit fields, or 5-5-5 for 16 bits without them. An alpha mask only where the file
+  // gives one: BI_ALPHABITFIELDS's, or BI_BITFIELDS's in a header of 56 bytes or more;
+  // zero (every pixel opaque) elsewhere, a 32-bit picture without bit fields included.
   bool masked = false;
-  std::array<std::uint32_t, 3> masks{};
+  std::array<std::uint32_t, 4> masks{};
   std::uint64_t pixelOffset = 0;
   std::uint64_t rowBytes = 0;   // uncompressed rows, padded to 4 bytes
   std::uint64_t fileBytes = 0;  // the most read of the file (BmpLimits::fileBytes)
   BitmapHeader header;          // for the facts of a refusal while decoding
 
   bool runLengths() const { return compression == BmpCompression::rle8 || compression == BmpCompression::rle4; }
+  bool hasAlpha() const { return masked && masks[3] != 0; }
   // Row y counted from the top, and back: the same reflection both ways.
   std::int32_t yOf(std::int32_t fileRow) const { return topDown ? fileRow : height - 1 - fileRow; }
   std::int32_t fileRowOf(std::int32_t y) const { return yOf(y); }

@@ -16,8 +16,9 @@
 
 namespace pixtile {
 
-// The most that the file header, the bitmap header and the palette can take.
-inline constexpr std::uint64_t kLongestHeadBytes = 14 + 40 + 256 * 4;
+// The most that the file header, the bitmap header and the palette can take: the
+// 124-byte header is the longest, and holds its masks.
+inline constexpr std::uint64_t kLongestHeadBytes = 14 + 124 + 256 * 4;
 
 struct BmpLimits {
   static constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;

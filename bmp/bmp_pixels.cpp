@@ -44,11 +44,16 @@ private:
   std::array<std::uint8_t, 256> widen_{};
 };
 
-// The colours of one kind of uncompressed pixel, read out of a row's bytes.
+// The colours of one kind of uncompressed pixel, read out of a row's bytes, and the
+// alphas of a picture that has them.
 class PixelDecoder {
 public:
   explicit PixelDecoder(const BmpLayout& layout)
-      : layout_(layout), red_(layout.masks[0]), green_(layout.masks[1]), blue_(layout.masks[2]) {}
+      : layout_(layout),
+        red_(layout.masks[0]),
+        green_(layout.masks[1]),
+        blue_(layout.masks[2]),
+        alpha_(layout.masks[3]) {}
 
   // A whole row, layout_.width pixels.
   void decodeRow(const std::uint8_t* raw, Colour* out) const {
@@ -81,6 +86,20 @@ public:
     });
   }
 
+  // The alphas of a whole row, and of the pixels xs of a piece as decodeColumns reads
+  // them; only for a picture with alpha, whose pixels are masked.
+  void decodeRowAlphas(const std::uint8_t* raw, std::uint8_t* out) const {
+    for (std::size_t x = 0; x < static_cast<std::size_t>(layout_.width); ++x) {
+      out[x] = alphaAt(raw, x);
+    }
+  }
+  void decodeColumnAlphas(const std::uint8_t* raw, std::int32_t x0, std::span<const std::int32_t> xs,
+                          std::uint8_t* out) const {
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      out[i] = alphaAt(raw, static_cast<std::size_t>(xs[i] - x0));
+    }
+  }
+
 private:
   // Calls body with the function that gives pixel x's colour for this kind of pixel,
   // so that the kind is chosen once per row, not once per pixel.
@@ -107,10 +126,15 @@ private:
     }
   }
 
+  std::uint8_t alphaAt(const std::uint8_t* raw, std::size_t x) const {
+    return alpha_.of(layout_.depth == 16 ? std::uint32_t{u16At(raw + 2 * x)} : u32At(raw + 4 * x));
+  }
+
   const BmpLayout& layout_;
   Component red_;
   Component green_;
   Component blue_;
+  Component alpha_;
 };
 
 // The bytes of a row that hold the wanted columns xs, a piece at a time: columns close
@@ -173,19 +197,28 @@ void decodeWholeRows(ByteSource& source, const BmpLayout& layout, const PixelDec
   const std::size_t rowsPerPiece = std::max<std::size_t>(kReadPieceBytes / rowSize, 1);
   std::vector<std::uint8_t> raw;
   std::vector<Colour*> places(rowsPerPiece);
+  std::vector<std::uint8_t*> alphaPlaces(rowsPerPiece);
+  const auto take = [&](std::int32_t row, std::size_t at) {
+    places[at] = sink.place(row);
+    alphaPlaces[at] = layout.hasAlpha() ? sink.alphaPlace(row) : nullptr;
+  };
   std::int32_t count = 0;
   for (std::int32_t first = sink.nextWanted(0); first < layout.height; first = sink.nextWanted(first + count)) {
-    places[0] = sink.place(first);
+    take(first, 0);
     count = 1;
     while (static_cast<std::size_t>(count) < rowsPerPiece && first + count < layout.height &&
            sink.nextWanted(first + count) == first + count) {
-      places[static_cast<std::size_t>(count)] = sink.place(first + count);
+      take(first + count, static_cast<std::size_t>(count));
       ++count;
     }
     raw.resize(static_cast<std::size_t>(count) * rowSize);
     source.readAt(rowStart(layout, first), raw);
     for (std::int32_t i = 0; i < count; ++i) {
-      decoder.decodeRow(raw.data() + static_cast<std::size_t>(i) * rowSize, places[static_cast<std::size_t>(i)]);
+      const std::uint8_t* row = raw.data() + static_cast<std::size_t>(i) * rowSize;
+      decoder.decodeRow(row, places[static_cast<std::size_t>(i)]);
+      if (alphaPlaces[static_cast<std::size_t>(i)] != nullptr) {
+        decoder.decodeRowAlphas(row, alphaPlaces[static_cast<std::size_t>(i)]);
+      }
       sink.done(first + i);
     }
   }
@@ -199,12 +232,16 @@ void decodeListedColumns(ByteSource& source, const BmpLayout& layout, const Pixe
   std::vector<std::uint8_t> piece;
   for (std::int32_t row = sink.nextWanted(0); row < layout.height; row = sink.nextWanted(row + 1)) {
     Colour* out = sink.place(row);
+    std::uint8_t* alphas = layout.hasAlpha() ? sink.alphaPlace(row) : nullptr;
     forEachPiece(xs, depth, [&](std::size_t first, std::size_t end, std::uint64_t from, std::uint64_t to) {
       piece.resize(static_cast<std::size_t>(to - from));
       source.readAt(rowStart(layout, row) + from, piece);
       // from is a whole byte, so it starts at a pixel for every depth.
-      decoder.decodeColumns(piece.data(), static_cast<std::int32_t>(from * 8 / depth), xs.subspan(first, end - first),
-                            out + first);
+      const auto x0 = static_cast<std::int32_t>(from * 8 / depth);
+      decoder.decodeColumns(piece.data(), x0, xs.subspan(first, end - first), out + first);
+      if (alphas != nullptr) {
+        decoder.decodeColumnAlphas(piece.data(), x0, xs.subspan(first, end - first), alphas + first);
+      }
     });
     sink.done(row);
   }

@@ -50,11 +50,13 @@ private:
   Colour* place_ = nullptr;
 };
 
-// The rows of a list, each into its own stretch of one array.
+// The rows of a list, each into its own stretch of one array, and their alphas into
+// another where one is given.
 class ListedRows final : public RowSink {
 public:
-  ListedRows(const BmpLayout& layout, std::span<const std::int32_t> ys, std::size_t columns, Colour* samples)
-      : layout_(layout), columns_(columns), samples_(samples) {
+  ListedRows(const BmpLayout& layout, std::span<const std::int32_t> ys, std::size_t columns, Colour* samples,
+             std::uint8_t* alphas)
+      : layout_(layout), columns_(columns), samples_(samples), alphas_(alphas) {
     for (const std::int32_t y : ys) {
       fileRows_.push_back(layout.fileRowOf(y));
     }
@@ -70,18 +72,21 @@ public:
     return next_ < fileRows_.size() ? fileRows_[next_] : layout_.height;
   }
   // Asked about the row nextWanted has just given.
-  Colour* place(std::int32_t) override {
-    // The list runs down the picture; its file rows run up it when the file is bottom-up.
-    const std::size_t index = layout_.topDown ? next_ : fileRows_.size() - 1 - next_;
-    return samples_ + index * columns_;
+  Colour* place(std::int32_t) override { return samples_ + index() * columns_; }
+  std::uint8_t* alphaPlace(std::int32_t) override {
+    return alphas_ == nullptr ? nullptr : alphas_ + index() * columns_;
   }
   void done(std::int32_t) override {}
   std::span<const std::int32_t> knownRows() const override { return fileRows_; }
 
 private:
+  // The list runs down the picture; its file rows run up it when the file is bottom-up.
+  std::size_t index() const { return layout_.topDown ? next_ : fileRows_.size() - 1 - next_; }
+
   const BmpLayout& layout_;
   std::size_t columns_;
   Colour* samples_;
+  std::uint8_t* alphas_;
   std::vector<std::int32_t> fileRows_;  // ascending
   std::size_t next_ = 0;
 };
@@ -103,6 +108,7 @@ BmpReader::~BmpReader() = default;
 
 std::int32_t BmpReader::width() const { return layout_.width; }
 std::int32_t BmpReader::height() const { return layout_.height; }
+bool BmpReader::hasAlpha() const { return layout_.hasAlpha(); }
 
 void BmpReader::readRowsInto(const RowPlace& placeOf) {
   PlacedRows sink(layout_, placeOf);
@@ -110,10 +116,18 @@ void BmpReader::readRowsInto(const RowPlace& placeOf) {
 }
 
 std::vector<Colour> BmpReader::readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs) {
+  return readSamples(ys, xs, {});
+}
+
+std::vector<Colour> BmpReader::readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs,
+                                           std::span<std::uint8_t> alphas) {
   requireAscendingInside(ys, layout_.height, "rows");
   requireAscendingInside(xs, layout_.width, "columns");
   std::vector<Colour> samples(ys.size() * xs.size());
-  ListedRows sink(layout_, ys, xs.size(), samples.data());
+  if (!alphas.empty() && alphas.size() != samples.size()) {
+    throw std::invalid_argument("one alpha for each sample");
+  }
+  ListedRows sink(layout_, ys, xs.size(), samples.data(), alphas.empty() ? nullptr : alphas.data());
   decode(source_, layout_, Columns::listed(xs), sink);
   return samples;
 }

@@ -23,12 +23,22 @@
 //
 // What is read:
 // - a 14-byte file header starting "BM", then a 12-byte OS/2 header (1, 4, 8 or
-//   24 bits, 3-byte palette entries) or a 40-byte Windows header (1, 4, 8, 16, 24 or
-//   32 bits, 4-byte palette entries, a negative height for rows stored top to bottom);
-// - uncompressed pixels, RLE8 (8 bits), RLE4 (4 bits), or BI_BITFIELDS masks (16 and
-//   32 bits) in the 12 bytes after the Windows header; 16 bits without masks is 5-5-5;
+//   24 bits, 3-byte palette entries) or a Windows header of 40 bytes or one of the
+//   newer ones that grow it, of 52, 56, 108 or 124 bytes (1, 4, 8, 16, 24 or 32 bits,
+//   4-byte palette entries, a negative height for rows stored top to bottom); a newer
+//   header's colour space, gamma, rendering intent and profile are read past, never
+//   applied: colours are the file's own;
+// - uncompressed pixels, RLE8 (8 bits), RLE4 (4 bits), or masks (16 and 32 bits):
+//   BI_BITFIELDS's red, green and blue, and alpha where the header has room for its
+//   mask (56 bytes or more), BI_ALPHABITFIELDS's red, green, blue and alpha, each
+//   from byte 54 on, in the header or after it (bmp_format.h); 16 bits without masks
+//   is 5-5-5;
 // - the pixel data at the file header's offset, which must not lie before the end of
 //   the headers, masks and palette.
+// A pixel's alpha is its alpha mask's bits, brought to 8 bits as a colour's are; a
+// picture without an alpha mask is opaque, a 32-bit one without bit fields too, whose
+// fourth byte is not alpha. BI_JPEG and BI_PNG, a JPEG or PNG file inside the BMP
+// file, are refused.
 // How the cases the format leaves open are read:
 // - a palette holds the header's colour count of entries, or 2^depth when that count is
 //   zero or larger; an index past the palette gives black;
@@ -73,6 +83,8 @@ public:
   // The picture's size; 0 x 0 for an empty file. Both are never negative.
   std::int32_t width() const;
   std::int32_t height() const;
+  // Whether its pixels carry alpha: masked pixels with an alpha mask.
+  bool hasAlpha() const;
 
   // Decodes the picture: placeOf(y) gives where the colours of row y (a whole row, width() of them)
   // (counted from the top) are to be decoded, or nullptr when the row is not wanted,
@@ -92,6 +104,10 @@ public:
   // in the order given. Reads and decodes nothing of the other rows but what an RLE
   // stream needs to go on, nothing of the other columns; fails like readRowsInto.
   std::vector<Colour> readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs);
+  // The same, and the samples' alphas into alphas, ys.size() * xs.size() of them in
+  // the same order, when the picture has alpha; alphas are not written otherwise.
+  std::vector<Colour> readSamples(std::span<const std::int32_t> ys, std::span<const std::int32_t> xs,
+                                  std::span<std::uint8_t> alphas);
 
 private:
   ByteSource& source_;

@@ -58,6 +58,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       case Action::table: line.kind = PageKind::table; break;
       case Action::text: line.kind = PageKind::text; break;
       case Action::verbose: line.verbose = true; break;
+      case Action::compact: line.form = conversion::PageForm::compact; break;
       case Action::help: line.help = true; break;
       case Action::version: line.version = true; break;
       case Action::output:

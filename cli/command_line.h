@@ -1,7 +1,8 @@
 // pixtile-convert's command line: what the arguments ask for, by the options table
 // (options.h), the usage text that --help shows, and where each file's page goes.
 //
-//   arguments --parseCommandLine--> CommandLine (page kind, page options, files, -o)
+//   arguments --parseCommandLine--> CommandLine (page kind, page options, page form,
+//                                   files, -o)
 //                                   or a UsageError, before any picture is read
 //   CommandLine, file --destinationOf--> the page's file, or standard output
 #pragma once
@@ -27,6 +28,7 @@ using conversion::PageKind;
 struct CommandLine {
   PageKind kind = PageKind::text;
   conversion::PageOptions options;
+  conversion::PageForm form = conversion::PageForm::standard;  // --compact: compact
   std::vector<std::string> files;
   std::optional<std::string> output;  // -o FILE
   bool verbose = false;               // -v: each page written is named

@@ -1,6 +1,7 @@
 // pixtile-convert: the window's create button for scripts, batch work and pipelines.
 //
-//   arguments --parseCommandLine (command_line.h)--> page kind, page options, files, -o
+//   arguments --parseCommandLine (command_line.h)--> page kind, page options, page
+//     form (--compact), files, -o
 //   each file --its source (system/file_source.h; "-": system/standard_input.h)-->
 //     --samplesOf--> the grid's samples --writePage--> a PageSink for destinationOf(file)
 //     (system/page_sink.h)
@@ -114,7 +115,7 @@ int run(const std::vector<std::string>& arguments, const ClosedStreams& closed, 
     }
     if (const auto failure = failureOf([&] {
           PageSink page(destination);
-          conversion::writePage(line.kind, *samples, line.options, page);
+          conversion::writePage(line.kind, *samples, line.options, page, line.form);
         })) {
       console.pageFailure(destination.file, *failure);
       allConverted = false;

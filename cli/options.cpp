@@ -43,6 +43,13 @@ constexpr Option kOptions[] = {
      PageOption::fontSize,
      {"FONT SIZE、テキストのみ", "FONT SIZE, text only"}},
     {"--char", "", "TEXT", Action::pageOption, PageOption::character, {"CHAR、テキストのみ", "CHAR, text only"}},
+    {"--compact",
+     "",
+     "",
+     Action::compact,
+     {},
+     {"同じ絵をずっと少ないバイト数で書く。CELLSPACING 0 の\nテーブルはブラウザーでだけ同じに表示される",
+      "write the same picture in far fewer bytes; a table at\nCELLSPACING 0 then shows the same only in browsers"}},
     {"--output",
      "-o",
      "FILE",
@@ -64,13 +71,15 @@ constexpr Option kOptions[] = {
 // What the help says before and after the options.
 constexpr Words kUsage = {
     "使い方: pixtile-convert [--table | --text] [オプション...] FILE...\n"
-    "BMP ファイルを、画像ファイルを使わずに絵を見せる HTML ページに変換します。\n"
+    "画像を、画像ファイルを使わずに絵を見せる HTML ページに変換します。\n"
+    "読める画像は BMP、PNG、JPEG、GIF、WebP です (種類は先頭のバイトで決めます)。\n"
     "ページは FILE の名前に \".htm\" を付けた名前で同じフォルダーに書きます\n"
     "(SAMPLE.BMP なら SAMPLE.BMP.htm)。縦横 80 ピクセルを超える絵は縮小します。\n"
     "FILE が \"-\" なら絵は標準入力から読み、ページは標準出力に書きます。\n"
     "ページは Shift_JIS で書き、1 行目でそう宣言します。\n",
     "Usage: pixtile-convert [--table | --text] [OPTION...] FILE...\n"
-    "Convert BMP files into HTML pages that show the picture without any image file.\n"
+    "Convert pictures into HTML pages that show the picture without any image file.\n"
+    "Pictures read: BMP, PNG, JPEG, GIF and WebP, told by their first bytes.\n"
     "Each page is written beside its FILE, named after it with \".htm\" added\n"
     "(SAMPLE.BMP gives SAMPLE.BMP.htm). Pictures over 80 pixels a side are shrunk.\n"
     "If FILE is \"-\", the picture is read from standard input and the page is written\n"

@@ -23,6 +23,7 @@ enum class Action {
   table,       // the table page
   text,        // the text page
   pageOption,  // one of the page's option texts
+  compact,     // the compact form of the page (conversion/compact_page.h)
   output,      // where the page goes
   verbose,     // name each page written
   help,

@@ -60,7 +60,7 @@ constexpr std::string_view kJapaneseAbout =
     "セル一つ一つに色を付ける方法と、文字を\n"
     "一つずつ並べてその文字に色を付ける方法\n"
     "です。\n"
-    "元になる画像はBMPファイルに限ります。\n"
+    "元の画像はBMP、PNG、JPEG、GIF、WebP。\n"
     "できあがるHTMLファイルの大きさは、元の\n"
     "画像のおよそ15倍(テーブル)、またはおよ\n"
     "そ10倍(テキスト)になります。\n"
@@ -88,7 +88,7 @@ constexpr std::string_view kEnglishAbout =
     "colours each cell of a table, or it\n"
     "lays out characters one by one and\n"
     "colours each of them.\n"
-    "The picture must be a BMP file.\n"
+    "It reads BMP, PNG, JPEG, GIF and WebP.\n"
     "The HTML file comes out about 15 times\n"
     "the size of the picture as a table,\n"
     "and about 10 times as text.\n"
@@ -132,7 +132,7 @@ constexpr Control kControls[] = {
      .tabOrder = 0,
      .pixelSize = 12,
      .itemHeight = 12,
-     .mask = "*.bmp",
+     .mask = "*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.webp",
      .events = kFileEvents},
 
     // The two ways of drawing, each with its options.

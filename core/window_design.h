@@ -120,7 +120,7 @@ struct Control {
   Bevel bevelOuter = Bevel::none;
   Bevel bevelInner = Bevel::none;
   int itemHeight = 0;               // a list's rows
-  std::string_view mask{};          // what a file list shows: "*.bmp"
+  std::string_view mask{};          // what a file list shows: "*.bmp;*.png;..."
   std::string_view focusControl{};  // the control a label names, beside which it sits
   std::optional<PageOption> option{};
   std::span<const Event> events{};

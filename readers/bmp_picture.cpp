@@ -16,7 +16,7 @@ public:
 private:
   void readStored(std::span<const std::int32_t> rows, std::span<const std::int32_t> columns,
                   SampledPixels& into) override {
-    into.colours = reader_->readSamples(rows, columns);
+    into.colours = reader_->readSamples(rows, columns, into.alphas);
   }
 
   std::unique_ptr<BmpReader> reader_;

@@ -1,10 +1,10 @@
 // BMP through the one reader interface: a thin adapter over the BMP reader
 // (bmp/bmp_reader.h), which keeps every rule of its own: the headers it reads, its
-// refusals (BmpError), its 0 x 0 empty file, and a 32-bit picture's fourth byte, which
-// is not alpha. Every BMP pixel is opaque.
+// refusals (BmpError), its 0 x 0 empty file, the alpha of an alpha mask, and a 32-bit
+// picture's fourth byte without bit fields, which is not alpha.
 //
 //   ByteSource --BmpReader, reading the source itself--> readSamples --> the colours,
-//   alpha 255
+//   and the alphas of a picture with an alpha mask (255 for any other)
 #pragma once
 
 #include <memory>

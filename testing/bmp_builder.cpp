@@ -47,18 +47,31 @@ std::string bmpRow(const BmpFormat& format, const PixelValue& value, std::int32_
   return row;
 }
 
-// The file header, the info header, the masks and the palette.
+std::uint32_t headerBytes(BmpHeader header) {
+  switch (header) {
+    case BmpHeader::core: return 12;
+    case BmpHeader::info: return 40;
+    case BmpHeader::v2: return 52;
+    case BmpHeader::v3: return 56;
+    case BmpHeader::v4: return 108;
+    case BmpHeader::v5: return 124;
+  }
+  return 0;
+}
+
+// The file header, the bitmap header, the masks and the palette.
 std::string bmpHeaders(const BmpFormat& format, std::size_t pixelBytes) {
   const bool core = format.header == BmpHeader::core;
+  const std::uint32_t size = headerBytes(format.header);
   std::string info;
   if (core) {
-    put32(info, 12);
+    put32(info, size);
     put16(info, static_cast<std::uint32_t>(format.width) & 0xFFFF);
     put16(info, static_cast<std::uint32_t>(format.height) & 0xFFFF);
     put16(info, format.planes);
     put16(info, format.depth);
   } else {
-    put32(info, 40);
+    put32(info, size);
     put32(info, static_cast<std::uint32_t>(format.width));
     put32(info, static_cast<std::uint32_t>(format.height));
     put16(info, format.planes);
@@ -69,9 +82,19 @@ std::string bmpHeaders(const BmpFormat& format, std::size_t pixelBytes) {
     put32(info, 2835);
     put32(info, format.colourCount.value_or(static_cast<std::uint32_t>(format.palette.size())));
     put32(info, 0);
-    if (format.compression == kBmpBitfields) {
-      for (const std::uint32_t mask : format.masks) {
-        put32(info, mask);
+    const std::size_t inHeader = std::min<std::size_t>((size - 40) / 4, 4);
+    const std::size_t masks = format.compression == kBmpAlphaBitfields ? 4
+                              : format.compression == kBmpBitfields    ? 3
+                                                                       : 0;
+    for (std::size_t i = 0; i < std::max(inHeader, masks); ++i) {
+      put32(info, format.masks[i]);
+      if (i + 1 == inHeader && size >= 108) {
+        put32(info, 0x73524742);  // "sRGB", with no endpoints and no gamma
+        info.append(48, '\0');
+        if (size == 124) {
+          put32(info, 4);  // LCS_GM_IMAGES, and no profile
+          info.append(12, '\0');
+        }
       }
     }
   }

@@ -26,10 +26,16 @@ inline constexpr std::uint32_t kBmpRgb = 0;
 inline constexpr std::uint32_t kBmpRle8 = 1;
 inline constexpr std::uint32_t kBmpRle4 = 2;
 inline constexpr std::uint32_t kBmpBitfields = 3;
+inline constexpr std::uint32_t kBmpAlphaBitfields = 6;
 
 enum class BmpHeader {
   core,  // the 12-byte OS/2 header: 16-bit sizes, 3-byte palette entries
   info,  // the 40-byte Windows header: signed 32-bit sizes, 4-byte palette entries
+  // The newer ones, the 40-byte header and more, as the usual tools write them:
+  v2,  // 52 bytes: the red, green and blue masks
+  v3,  // 56 bytes: and the alpha mask
+  v4,  // 108 bytes: and the colour space, sRGB
+  v5,  // 124 bytes: and the rendering intent, with no profile
 };
 
 struct BmpFormat {
@@ -42,8 +48,10 @@ struct BmpFormat {
   std::vector<std::uint32_t> palette{};
   // The header's colour count; the palette's length when not given.
   std::optional<std::uint32_t> colourCount{};
-  // Red, green and blue, written after the info header when compression is kBmpBitfields.
-  std::array<std::uint32_t, 3> masks{};
+  // Red, green, blue and alpha: in a newer header as many as it holds, whatever the
+  // compression (as ImageMagick writes them); after the header those of kBmpBitfields
+  // (three) and kBmpAlphaBitfields (four) that it does not hold.
+  std::array<std::uint32_t, 4> masks{};
   std::uint16_t planes = 1;
   // The file header's pixel data offset; straight after the palette when not given.
   std::optional<std::uint32_t> pixelOffset{};

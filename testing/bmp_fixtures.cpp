@@ -24,19 +24,27 @@ std::string bytes(std::initializer_list<unsigned char> values) { return std::str
 BmpFixture uncompressed(std::string name, BmpFormat format, std::vector<std::uint32_t> stored,
                         std::vector<std::uint32_t> pixels) {
   const std::int32_t height = format.height < 0 ? -format.height : format.height;
-  return {std::move(name), bmpFile(format, bmpRows(format, pixelList(format.width, std::move(stored)))), format.width,
-          height, std::move(pixels)};
+  return {std::move(name),   bmpFile(format, bmpRows(format, pixelList(format.width, std::move(stored)))),
+          format.width,      height,
+          std::move(pixels), {}};
+}
+
+BmpFixture withAlpha(std::string name, BmpFormat format, std::vector<std::uint32_t> stored,
+                     std::vector<std::uint32_t> pixels, std::vector<std::uint8_t> alphas) {
+  BmpFixture fixture = uncompressed(std::move(name), format, std::move(stored), std::move(pixels));
+  fixture.alphas = std::move(alphas);
+  return fixture;
 }
 
 BmpFixture compressed(std::string name, const BmpFormat& format, const std::string& stream,
                       std::vector<std::uint32_t> pixels) {
-  return {std::move(name), bmpFile(format, stream), format.width, format.height, std::move(pixels)};
+  return {std::move(name), bmpFile(format, stream), format.width, format.height, std::move(pixels), {}};
 }
 
 std::vector<BmpFixture> makeFixtures() {
   const auto t = tone;
   std::vector<BmpFixture> all;
-  all.push_back({"empty_file", "", 0, 0, {}});
+  all.push_back({"empty_file", "", 0, 0, {}, {}});
 
   // Written out byte by byte, so that the order of the header words and of a palette
   // entry's blue, green and red does not rest on the builder.
@@ -49,7 +57,8 @@ std::vector<BmpFixture> makeFixtures() {
                         1,    0,    0,    0}),                                        // one row
                  2,
                  1,
-                 {0xFF0000, 0x102030}});
+                 {0xFF0000, 0x102030},
+                 {}});
 
   all.push_back(uncompressed("palette1_full_odd_width",
                              {.width = 9, .height = 2, .depth = 1, .palette = tones(2), .colourCount = 0},
@@ -164,6 +173,81 @@ std::vector<BmpFixture> makeFixtures() {
                               0xFFFFFF, 0x000000, 0x808080},
                              {0x030201, 0x060504, 0x090807,  //
                               0xFFFFFF, 0x000000, 0x808080}));
+  // The newer headers, as ImageMagick and GIMP write them: their masks count only with
+  // bit fields, their colour space is not applied.
+  all.push_back(uncompressed("v4_rgb24_masks_unused",
+                             {.width = 3,
+                              .height = 2,
+                              .depth = 24,
+                              .header = BmpHeader::v4,
+                              .masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}},
+                             {0x123456, 0xFF0000, 0x00FF00,  //
+                              0x0000FF, 0xFFFFFF, 0x000000},
+                             {0x563412, 0x0000FF, 0x00FF00,  //
+                              0xFF0000, 0xFFFFFF, 0x000000}));
+  all.push_back(uncompressed("v5_palette8_top_down",
+                             {.width = 3, .height = -2, .depth = 8, .header = BmpHeader::v5, .palette = tones(4)},
+                             {0, 1, 2,  //
+                              3, 2, 1},
+                             {t(0), t(1), t(2),  //
+                              t(3), t(2), t(1)}));
+  // Without bit fields a 32-bit picture's fourth byte is not alpha, in any header.
+  all.push_back(uncompressed("v5_rgb32_fourth_byte_unused",
+                             {.width = 2,
+                              .height = 1,
+                              .depth = 32,
+                              .header = BmpHeader::v5,
+                              .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
+                             {0x00123456, 0x80FF0000}, {0x563412, 0x0000FF}));
+  // GIMP's picture with alpha: 32 bits, A8 R8 G8 B8 in bit fields.
+  all.push_back(withAlpha("v5_bitfields32_alpha",
+                          {.width = 2,
+                           .height = 2,
+                           .depth = 32,
+                           .compression = kBmpBitfields,
+                           .header = BmpHeader::v5,
+                           .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
+                          {0xFF123456, 0x00FF0000,  //
+                           0x800000FF, 0x0100FF00},
+                          {0x563412, 0x0000FF,  //
+                           0xFF0000, 0x00FF00},
+                          {255, 0,  //
+                           128, 1}));
+  // BI_BITFIELDS's alpha mask is a header's of 56 bytes or more (none after a shorter
+  // one); a mask of zero is none.
+  all.push_back(uncompressed("v4_bitfields32_no_alpha_mask",
+                             {.width = 2,
+                              .height = 1,
+                              .depth = 32,
+                              .compression = kBmpBitfields,
+                              .header = BmpHeader::v4,
+                              .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0}},
+                             {0x00123456, 0xAAFF0000}, {0x563412, 0x0000FF}));
+  all.push_back(withAlpha("v3_bitfields16_argb1555",
+                          {.width = 3,
+                           .height = 1,
+                           .depth = 16,
+                           .compression = kBmpBitfields,
+                           .header = BmpHeader::v3,
+                           .masks = {0x7C00, 0x03E0, 0x001F, 0x8000}},
+                          {0xFC00, 0x03E0, 0x801F}, {0x0000FF, 0x00FF00, 0xFF0000}, {255, 0, 255}));
+  // BI_ALPHABITFIELDS: four masks, after the 40-byte header or partly in a 52-byte one.
+  all.push_back(withAlpha("info_alphabitfields32",
+                          {.width = 2,
+                           .height = 1,
+                           .depth = 32,
+                           .compression = kBmpAlphaBitfields,
+                           .masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}},
+                          {0x40563412, 0xFF0000FF}, {0x563412, 0x0000FF}, {0x40, 255}));
+  all.push_back(withAlpha("v2_alphabitfields16_argb4444",
+                          {.width = 2,
+                           .height = -1,
+                           .depth = 16,
+                           .compression = kBmpAlphaBitfields,
+                           .header = BmpHeader::v2,
+                           .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}},
+                          {0x8F00, 0x00FF}, {0x0000FF, 0xFFFF00}, {0x88, 0}));
+
   // The pixel data starts at the file header's offset, past a gap after the headers.
   all.push_back(uncompressed("gap_before_pixels", {.width = 1, .height = 1, .depth = 24, .pixelOffset = 54 + 6},
                              {0xC0FFEE}, {0xEEFFC0}));

@@ -1,6 +1,6 @@
 // A set of small BMP files, one of every kind the reader decodes, each with the colours
-// it must give. The tests check them, cut them and flip their bytes; the fuzzer starts
-// from them.
+// it must give, and the alphas of those with an alpha mask. The tests check them, cut them and flip their bytes; the
+// fuzzer starts from them.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct BmpFixture {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::vector<std::uint32_t> pixels;  // rows top to bottom, colours 0x00BBGGRR
+  std::vector<std::uint8_t> alphas;   // the same, of a picture with an alpha mask; empty: opaque
 };
 
 const std::vector<BmpFixture>& bmpFixtures();

@@ -23,6 +23,7 @@
 
 #include "bmp/bitmap.h"
 #include "conversion/sampling_grid.h"
+#include "core/css_colours.h"
 #include "core/error.h"
 #include "core/messages.h"
 #include "core/window_design.h"
@@ -154,6 +155,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, flagsOf(design::window()))
   createAboutShortcut();
   QWidget* const first = setUpTabOrder();
   connectHandlers();
+  // The window's own, beside the design's events: the preview follows BGCOLOR as it is
+  // typed or chosen.
+  connectHandler(ComboBox1, &QComboBox::currentTextChanged, this, &TForm1::ComboBox1Change);
 
   adjustSize();
   // Centred on the whole screen, frame and all, before the first show so that the
@@ -479,6 +483,14 @@ void TForm1::Panel3Click() { hideAbout(); }
 
 void TForm1::Label6Click() { hideAbout(); }
 
+// An opaque picture shows the same over any background, and is not drawn again; nor is
+// a picture before the window holds one (the box's first text) or after it closed.
+void TForm1::ComboBox1Change() {
+  if (SourceBitmap != nullptr && !SourceBitmap->opaque()) {
+    preview(*SourceBitmap);
+  }
+}
+
 void TForm1::ToTable() { writePage(conversion::PageKind::table); }
 
 void TForm1::ToText() { writePage(conversion::PageKind::text); }
@@ -510,9 +522,15 @@ conversion::PageOptions TForm1::pageOptions() const {
   return options;
 }
 
-// The samples as they are: a grid-sized picture stretched to the grid is the picture.
+// The samples as the page shows them: a grid-sized picture stretched to the grid is the
+// picture; one with alpha over the page's background.
 void TForm1::preview(const conversion::Samples& picture) {
-  Image1->setPicture(picture.bitmap(), QSize(picture.grid().columns, picture.grid().rows));
+  const QSize grid(picture.grid().columns, picture.grid().rows);
+  if (picture.opaque()) {
+    Image1->setPicture(picture.bitmap(), grid);
+  } else {
+    Image1->setPicture(picture.over(backgroundColour(valueOf(ComboBox1))).bitmap(), grid);
+  }
 }
 
 std::string TForm1::selectedFile() const { return FileListBox1->fileName(); }

@@ -10,7 +10,9 @@
 //   drive --DriveComboBox1Change--> directory --DirectoryListBox1Change--> file list
 //   file chosen --FileListBox1Click--> the file's samples (conversion/samples.h) become
 //               SourceBitmap, the held picture; the fit rule sizes the frame, which the
-//               window centres in the well; the preview shows the samples
+//               window centres in the well; the preview shows the samples over
+//               BGCOLOR's colour, as the page does
+//   BGCOLOR's text --ComboBox1Change--> the preview drawn again (a picture with alpha)
 //   Button1 --Button1Click--> ToTable or ToText: the writer writes SourceBitmap
 //               --> the page beside the picture
 //   Help, About --About1Click--> Panel3, which holds the focus and the keys until a
@@ -72,13 +74,16 @@ private:
   void About1Click();
   void Panel3Click();
   void Label6Click();
+  // BGCOLOR's text has changed: a picture with alpha shows over its colour again.
+  void ComboBox1Change();
 
   // The two page writers, on the held picture and the options as they stand.
   void ToTable();
   void ToText();
   void writePage(conversion::PageKind kind);
   conversion::PageOptions pageOptions() const;
-  // Shows a picture's samples in the preview, a pixel per cell; all or nothing.
+  // Shows a picture's samples in the preview, a pixel per cell, as the page shows them:
+  // over the colour BGCOLOR's text names (core/alpha.h); all or nothing.
   void preview(const conversion::Samples& picture);
 
   // The file list's selected file, the one place the window reads it from; empty when

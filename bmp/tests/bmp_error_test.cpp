@@ -94,26 +94,19 @@ TEST_F(BmpErrorTest, EveryRefusalOfAPictureInBothLanguages) {
         "not a BMP file (it does not start with \"BM\"); convert other pictures to BMP first (e.g. convert in.png "
         "BMP3:out.bmp)"}},
       {BmpReason::headerSizeUnknown,
-       {.headerBytes = 124},
-       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
-        "ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。読めるのは 12 バイトと 40 "
-        "バイトのヘッダーだけなので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。"},
-       {"not a valid bitmap image",
-        "the bitmap header is 124 bytes long (BITMAPV5HEADER); only 12- and 40-byte headers can be read, so save it "
-        "again with a 40-byte header (e.g. convert in.bmp BMP3:out.bmp)"}},
-      {BmpReason::headerSizeUnknown,
        {.headerBytes = 64},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
-        "ビットマップヘッダーが 64 バイト (OS/2 2.x の BITMAPINFOHEADER2) です。読めるのは 12 バイトと 40 "
+        "ビットマップヘッダーが 64 バイト (OS/2 2.x の BITMAPINFOHEADER2) です。読めるのは 12、40、52、56、108、124 "
         "バイトのヘッダーだけなので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。"},
        {"not a valid bitmap image",
-        "the bitmap header is 64 bytes long (OS/2 2.x BITMAPINFOHEADER2); only 12- and 40-byte headers can be read, so "
-        "save it again with a 40-byte header (e.g. convert in.bmp BMP3:out.bmp)"}},
+        "the bitmap header is 64 bytes long (OS/2 2.x BITMAPINFOHEADER2); only 12-, 40-, 52-, 56-, 108- and 124-byte "
+        "headers can be read, so save it again with a 40-byte header (e.g. convert in.bmp BMP3:out.bmp)"}},
       {BmpReason::headerSizeUnknown,
        {.headerBytes = 20},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
-        "ビットマップヘッダーの長さが 20 バイトです。読めるのは 12 バイトと 40 バイトのヘッダーだけです。"},
-       {"not a valid bitmap image", "the bitmap header is 20 bytes long; only 12- and 40-byte headers can be read"}},
+        "ビットマップヘッダーの長さが 20 バイトです。読めるのは 12、40、52、56、108、124 バイトのヘッダーだけです。"},
+       {"not a valid bitmap image",
+        "the bitmap header is 20 bytes long; only 12-, 40-, 52-, 56-, 108- and 124-byte headers can be read"}},
       {BmpReason::planesNotOne,
        {.planes = 3},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です", "プレーン数が 3 です (1 のはずです)。"},
@@ -130,22 +123,38 @@ TEST_F(BmpErrorTest, EveryRefusalOfAPictureInBothLanguages) {
        {.height = -2147483648LL},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です", "高さが -2147483648 です (-2147483647 から 2147483647 のはずです)。"},
        {"not a valid bitmap image", "the height is -2147483648 (it must be from -2147483647 to 2147483647)"}},
-      {BmpReason::compressionUnknown,
+      {BmpReason::compressionEmbedsPicture,
        {.compression = 5},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
-        "圧縮方式 5 (BI_PNG) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。無圧縮で保存し直してください "
-        "(例: convert in.bmp BMP3:out.bmp)。"},
+        "圧縮方式 5 (BI_PNG) の BMP は中に PNG のファイルを持つもので、読めません。絵を PNG か無圧縮の BMP "
+        "で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"},
        {"not a valid bitmap image",
-        "compression 5 (BI_PNG) cannot be read (only uncompressed, RLE8, RLE4 and BI_BITFIELDS can); save it again "
-        "uncompressed (e.g. convert in.bmp BMP3:out.bmp)"}},
+        "compression 5 (BI_PNG) holds a PNG file inside the BMP file, which cannot be read; save the picture as a PNG "
+        "file or an uncompressed BMP (e.g. convert in.bmp BMP3:out.bmp)"}},
+      {BmpReason::compressionEmbedsPicture,
+       {.compression = 4},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
+        "圧縮方式 4 (BI_JPEG) の BMP は中に JPEG のファイルを持つもので、読めません。絵を JPEG か無圧縮の BMP "
+        "で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"},
+       {"not a valid bitmap image",
+        "compression 4 (BI_JPEG) holds a JPEG file inside the BMP file, which cannot be read; save the picture as a "
+        "JPEG file or an uncompressed BMP (e.g. convert in.bmp BMP3:out.bmp)"}},
+      {BmpReason::compressionUnknown,
+       {.compression = 11},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
+        "圧縮方式 11 (BI_CMYK) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS、BI_ALPHABITFIELDS)。"
+        "無圧縮で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"},
+       {"not a valid bitmap image",
+        "compression 11 (BI_CMYK) cannot be read (only uncompressed, RLE8, RLE4, BI_BITFIELDS and BI_ALPHABITFIELDS "
+        "can); save it again uncompressed (e.g. convert in.bmp BMP3:out.bmp)"}},
       {BmpReason::compressionUnknown,
        {.compression = 99},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
-        "圧縮方式 99 は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。無圧縮で保存し直してください (例: "
-        "convert in.bmp BMP3:out.bmp)。"},
+        "圧縮方式 99 は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS、BI_ALPHABITFIELDS)。"
+        "無圧縮で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"},
        {"not a valid bitmap image",
-        "compression 99 cannot be read (only uncompressed, RLE8, RLE4 and BI_BITFIELDS can); save it again "
-        "uncompressed (e.g. convert in.bmp BMP3:out.bmp)"}},
+        "compression 99 cannot be read (only uncompressed, RLE8, RLE4, BI_BITFIELDS and BI_ALPHABITFIELDS can); save "
+        "it again uncompressed (e.g. convert in.bmp BMP3:out.bmp)"}},
       {BmpReason::depthUnknown,
        {.depth = 2},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
@@ -162,6 +171,12 @@ TEST_F(BmpErrorTest, EveryRefusalOfAPictureInBothLanguages) {
        {.depth = 24, .compression = 3},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です", "BI_BITFIELDS の絵が 24 ビットです (BI_BITFIELDS は 16 か 32 ビット のはずです)。"},
        {"not a valid bitmap image", "BI_BITFIELDS compression at 24 bits (BI_BITFIELDS is for 16 or 32 bits only)"}},
+      {BmpReason::depthUnfitForCompression,
+       {.depth = 8, .compression = 6},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",
+        "BI_ALPHABITFIELDS の絵が 8 ビットです (BI_ALPHABITFIELDS は 16 か 32 ビット のはずです)。"},
+       {"not a valid bitmap image",
+        "BI_ALPHABITFIELDS compression at 8 bits (BI_ALPHABITFIELDS is for 16 or 32 bits only)"}},
       {BmpReason::depthUnfitForCoreHeader,
        {.depth = 16},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です",

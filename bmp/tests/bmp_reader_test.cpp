@@ -33,6 +33,7 @@ using testing::bmpFile;
 using testing::BmpFormat;
 using testing::BmpHeader;
 using testing::bmpRows;
+using testing::kBmpAlphaBitfields;
 using testing::kBmpBitfields;
 using testing::kBmpRle4;
 using testing::kBmpRle8;
@@ -155,9 +156,10 @@ std::vector<BadFile> badFiles() {
       {"rle4_top_down",
        bmpFile({.width = 1, .height = -1, .depth = 4, .compression = kBmpRle4, .palette = {0}}, bytes({0, 1})),
        kInvalid, R::rleTopDown},
-      {"compression_past_bitfields", patched(valid, 30, 4, 4), kInvalid, R::compressionUnknown},
-      {"compression_png", patched(valid, 30, 5, 4), kInvalid, R::compressionUnknown},
-      {"compression_alpha_bitfields", patched(valid, 30, 6, 4), kInvalid, R::compressionUnknown},
+      {"compression_jpeg", patched(valid, 30, 4, 4), kInvalid, R::compressionEmbedsPicture},
+      {"compression_png", patched(valid, 30, 5, 4), kInvalid, R::compressionEmbedsPicture},
+      {"compression_past_alpha_bitfields", patched(valid, 30, 7, 4), kInvalid, R::compressionUnknown},
+      {"compression_cmyk", patched(valid, 30, 11, 4), kInvalid, R::compressionUnknown},
       {"rle8_with_depth_4", patched(patched(valid, 28, 4, 2), 30, kBmpRle8, 4), kInvalid, R::depthUnfitForCompression},
       {"rle4_with_depth_8", patched(valid, 30, kBmpRle4, 4), kInvalid, R::depthUnfitForCompression},
       {"core_depth_16", patched(core, 24, 16, 2), kInvalid, R::depthUnfitForCoreHeader},
@@ -186,16 +188,32 @@ std::vector<BadFile> badFiles() {
       {"rle4_ends_inside_an_absolute_stretch", bmpFile(rle4, bytes({0, 5, 0x11, 0x11})), kCutShort, R::rleStreamCut},
       {"rle4_ends_before_the_last_row", bmpFile(rle4, bytes({5, 0x11, 0, 0})), kCutShort, R::rleStreamCut},
   };
-  for (const std::uint32_t size : {0u, 16u, 52u, 56u, 64u, 108u, 124u}) {
+  for (const std::uint32_t size : {0u, 16u, 64u, 125u}) {
     files.push_back(
         {"header_size_" + std::to_string(size), patched(valid, 14, size, 4), kInvalid, R::headerSizeUnknown});
   }
+  // A newer header's size over a 40-byte header's words: read as that header, it and
+  // the palette after it go past the file's end.
+  files.push_back({"header_size_56_over_a_40_byte_header", patched(valid, 14, 56, 4), kCutShort, R::paletteCut});
+  files.push_back({"header_size_124_over_a_40_byte_header", patched(valid, 14, 124, 4), kCutShort, R::bitmapHeaderCut});
+  BmpFormat v5 = info8;
+  v5.header = BmpHeader::v5;
+  const std::string v5File = bmpFile(v5, bmpRows(v5, index));
+  files.push_back({"cut_inside_the_v5_header", v5File.substr(0, 14 + 123), kCutShort, R::bitmapHeaderCut});
+  files.push_back(
+      {"cut_inside_the_palette_after_a_v5_header", v5File.substr(0, 14 + 124 + 15), kCutShort, R::paletteCut});
+  const BmpFormat alphaMasks16{
+      .width = 2, .height = 1, .depth = 16, .compression = kBmpAlphaBitfields, .masks = {0xF00, 0xF0, 0xF, 0xF000}};
+  files.push_back({"cut_inside_the_alpha_mask", bmpFile(alphaMasks16, "").substr(0, 69), kCutShort, R::masksCut});
   for (const std::uint16_t depth : {std::uint16_t{0}, std::uint16_t{2}, std::uint16_t{3}, std::uint16_t{64}}) {
     files.push_back({"depth_" + std::to_string(depth), patched(valid, 28, depth, 2), kInvalid, R::depthUnknown});
   }
   for (const std::uint16_t depth : {std::uint16_t{8}, std::uint16_t{24}}) {
     files.push_back({"bitfields_with_depth_" + std::to_string(depth),
                      patched(withFormat([&](BmpFormat& f) { f.depth = depth; }), 30, kBmpBitfields, 4), kInvalid,
+                     R::depthUnfitForCompression});
+    files.push_back({"alpha_bitfields_with_depth_" + std::to_string(depth),
+                     patched(withFormat([&](BmpFormat& f) { f.depth = depth; }), 30, kBmpAlphaBitfields, 4), kInvalid,
                      R::depthUnfitForCompression});
   }
   enormous.height = -0x7FFFFFFF;

@@ -119,7 +119,8 @@ TEST(CommandLineTest, UsageErrorSaysWhatWasWrong) {
 TEST(CommandLineTest, HelpInBothLanguages) {
   EXPECT_EQ(usage(),
             "使い方: pixtile-convert [--table | --text] [オプション...] FILE...\n"
-            "BMP ファイルを、画像ファイルを使わずに絵を見せる HTML ページに変換します。\n"
+            "画像を、画像ファイルを使わずに絵を見せる HTML ページに変換します。\n"
+            "読める画像は BMP、PNG、JPEG、GIF、WebP です (種類は先頭のバイトで決めます)。\n"
             "ページは FILE の名前に \".htm\" を付けた名前で同じフォルダーに書きます\n"
             "(SAMPLE.BMP なら SAMPLE.BMP.htm)。縦横 80 ピクセルを超える絵は縮小します。\n"
             "FILE が \"-\" なら絵は標準入力から読み、ページは標準出力に書きます。\n"
@@ -132,6 +133,8 @@ TEST(CommandLineTest, HelpInBothLanguages) {
             "  --size TEXT         TD HEIGHT/WIDTH、テーブルのみ (既定: 2)\n"
             "  --font-size TEXT    FONT SIZE、テキストのみ (既定: 1)\n"
             "  --char TEXT         CHAR、テキストのみ (既定: ●)\n"
+            "  --compact           同じ絵をずっと少ないバイト数で書く。CELLSPACING 0 の\n"
+            "                      テーブルはブラウザーでだけ同じに表示される\n"
             "  -o, --output FILE   ページを FILE に書く (\"-\" なら標準出力)。\n"
             "                      変換する FILE が一つのときだけ使える\n"
             "  -v, --verbose       書いたページを cp -v のように一つずつ示す\n"
@@ -147,7 +150,8 @@ TEST(CommandLineTest, HelpInBothLanguages) {
             "2 使い方の誤り (ページに書けない文字のオプションも)\n");
   const auto english = [](std::string_view character) {
     return "Usage: pixtile-convert [--table | --text] [OPTION...] FILE...\n"
-           "Convert BMP files into HTML pages that show the picture without any image file.\n"
+           "Convert pictures into HTML pages that show the picture without any image file.\n"
+           "Pictures read: BMP, PNG, JPEG, GIF and WebP, told by their first bytes.\n"
            "Each page is written beside its FILE, named after it with \".htm\" added\n"
            "(SAMPLE.BMP gives SAMPLE.BMP.htm). Pictures over 80 pixels a side are shrunk.\n"
            "If FILE is \"-\", the picture is read from standard input and the page is written\n"
@@ -162,6 +166,8 @@ TEST(CommandLineTest, HelpInBothLanguages) {
            "  --char TEXT         CHAR, text only (default: " +
            std::string(character) +
            ")\n"
+           "  --compact           write the same picture in far fewer bytes; a table at\n"
+           "                      CELLSPACING 0 then shows the same only in browsers\n"
            "  -o, --output FILE   write the page to FILE (\"-\" for standard output);\n"
            "                      only with one FILE to convert\n"
            "  -v, --verbose       name each page written, as cp -v does\n"

@@ -410,22 +410,21 @@ TEST_F(ConverterTest, SaysWhyAPictureIsRefused) {
   };
   const std::string resave = "40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。";
   const std::pair<std::string, std::string> cases[][2] = {
-      {{"v4.bmp", patched(14, 108, 4)},
+      {{"os2v2.bmp", patched(14, 64, 4)},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
-        " ビットマップヘッダーが 108 バイト (BITMAPV4HEADER) です。"
-        "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" +
-            resave}},
-      {{"v5.bmp", patched(14, 124, 4)},
-       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
-        " ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。"
-        "読めるのは 12 バイトと 40 バイトのヘッダーだけなので、" +
+        " ビットマップヘッダーが 64 バイト (OS/2 2.x の BITMAPINFOHEADER2) です。"
+        "読めるのは 12、40、52、56、108、124 バイトのヘッダーだけなので、" +
             resave}},
       {{"cut.bmp", valid.substr(0, 60)},
        {"ｽﾄﾘｰﾑからの読み込みｴﾗｰ.",
         " ファイルがパレットの途中で切れています (62 バイトのはずが 60 バイトしかありません)。"}},
       {{"png.bmp", patched(30, 5, 4)},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
-        " 圧縮方式 5 (BI_PNG) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS)。"
+        " 圧縮方式 5 (BI_PNG) の BMP は中に PNG のファイルを持つもので、読めません。"
+        "絵を PNG か無圧縮の BMP で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
+      {{"cmyk.bmp", patched(30, 11, 4)},
+       {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
+        " 圧縮方式 11 (BI_CMYK) は読めません (読めるのは無圧縮、RLE8、RLE4、BI_BITFIELDS、BI_ALPHABITFIELDS)。"
         "無圧縮で保存し直してください (例: convert in.bmp BMP3:out.bmp)。"}},
       {{"depth2.bmp", patched(28, 2, 2)},
        {"ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です.",
@@ -448,13 +447,117 @@ TEST_F(ConverterTest, SaysWhyAPictureIsRefused) {
 }
 
 // The page the core writes for a picture file, elsewhere.
-std::string corePage(const std::filesystem::path& picture, conversion::PageKind kind) {
+std::string corePage(const std::filesystem::path& picture, conversion::PageKind kind,
+                     const conversion::PageOptions& options = {},
+                     conversion::PageForm form = conversion::PageForm::standard) {
   const testing::TempDir elsewhere;
   const std::string page = elsewhere.file("page.htm");
   FileSource file = FileSource::open(picture.string());
   PageSink sink({.file = page});
-  conversion::writePage(kind, conversion::Samples::fromFile(file), {}, sink);
+  conversion::writePage(kind, conversion::Samples::fromFile(file), options, sink, form);
   return readFile(page);
+}
+
+// --compact writes the core's compact page, byte for byte, of either kind and with the
+// options given, spans at CELLSPACING 0 among them; a page far smaller than the one
+// written without it, which stays as it was.
+TEST_F(ConverterTest, CompactWritesTheCoresCompactPage) {
+  testing::writeBmpFile(dir.path() / "runs.bmp", {.width = 12, .height = 6},
+                        [](std::int32_t x, std::int32_t y) { return testing::bgrWord(x < 8 && y < 4 ? kRed : kBlue); });
+  using conversion::PageKind;
+  const auto options = [](std::string spacing, std::string character) {
+    conversion::PageOptions chosen;
+    chosen.cellSpacing = std::move(spacing);
+    chosen.character = std::move(character);
+    return chosen;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    PageKind kind;
+    conversion::PageOptions options;
+  } cases[] = {
+      {{"--compact", "--table", "runs.bmp"}, PageKind::table, {}},
+      {{"--table", "--compact", "--cellspacing=0", "runs.bmp"}, PageKind::table, options("0", "●")},
+      {{"--compact", "runs.bmp"}, PageKind::text, {}},
+      {{"--compact", "--char", "■", "runs.bmp"}, PageKind::text, options("2", "■")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ConverterRun result = run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out + result.err, "");
+    const std::string compact = page("runs.bmp.htm");
+    EXPECT_EQ(compact, corePage(dir.path() / "runs.bmp", c.kind, c.options, conversion::PageForm::compact));
+    std::vector<std::string> standard = c.arguments;
+    standard.erase(std::find(standard.begin(), standard.end(), "--compact"));
+    EXPECT_EQ(run(standard).exitStatus, 0);
+    EXPECT_EQ(page("runs.bmp.htm"), corePage(dir.path() / "runs.bmp", c.kind, c.options));
+    EXPECT_LT(compact.size(), page("runs.bmp.htm").size());
+  }
+}
+
+// The colours of a table page's cells, in order, as the standard page writes them.
+std::vector<std::string> cellColours(const std::string& page) {
+  std::vector<std::string> colours;
+  const std::string marker = "BGCOLOR=\"#";
+  for (std::size_t at = page.find(marker); at != std::string::npos; at = page.find(marker, at + 1)) {
+    colours.push_back(page.substr(at + marker.size(), 6));
+  }
+  return colours;
+}
+
+// A PNG's pixel that is not opaque is written over the colour BGCOLOR names: a CSS
+// name in any case, #RRGGBB, or black for a text that names no colour; an opaque one
+// as it is, whatever the background. (c * a + b * (255 - a) + 127) / 255, worked out
+// by hand.
+TEST_F(ConverterTest, APixelWithAlphaIsWrittenOverTheColourBgcolorNames) {
+  // Red at alpha 128, blue at 0, green at 255.
+  testing::writeFile(dir.path() / "alpha.pam",
+                     std::string("P7\nWIDTH 3\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
+                                 "\xFF\0\0\x80\0\0\xFF\0\0\xFF\0\xFF",
+                                 77));
+  const ConverterRun made =
+      runCommand(dir.path(), {"sh", "-c", "pamtopng alpha.pam > alpha.png"}, -1, {}, ErrorOutput::pipe);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const struct {
+    std::string bgColor;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {"white", {"FF7F7F", "FFFFFF", "00FF00"}},
+      {"WhiteSmoke", {"FA7A7A", "F5F5F5", "00FF00"}},
+      {"#102030", {"881018", "102030", "00FF00"}},
+      {"no colour", {"800000", "000000", "00FF00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bgColor);
+    ASSERT_EQ(run({"--table", "--bgcolor", c.bgColor, "alpha.png"}).exitStatus, 0);
+    EXPECT_EQ(cellColours(page("alpha.png.htm")), c.cells);
+  }
+}
+
+// A JPEG's EXIF orientation stands the picture up before it is sampled: a 150 x 100
+// photo turned a quarter gives a page 52 cells wide and 80 high, where the same photo
+// without it gives one 80 wide and 52 high.
+TEST_F(ConverterTest, ExifOrientationGivesThePageThePicturesShape) {
+  const ConverterRun made = runCommand(
+      dir.path(),
+      {"sh", "-c",
+       "/usr/bin/convert rose: -resize 150x100! photo.ppm && /usr/bin/python3 -c \"from PIL import Image; "
+       "e=Image.Exif(); e[0x0112]=6; im=Image.open('photo.ppm'); im.save('turned.jpg', 'JPEG', exif=e.tobytes()); "
+       "im.save('upright.jpg', 'JPEG')\""},
+      -1, {}, ErrorOutput::pipe);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const auto shape = [&](const std::string& name) {
+    EXPECT_EQ(run({"--table", name}).exitStatus, 0);
+    const std::string written = page(name + ".htm");
+    std::size_t rows = 0;
+    for (std::size_t at = written.find("<TR>"); at != std::string::npos; at = written.find("<TR>", at + 1)) {
+      ++rows;
+    }
+    return std::pair{rows == 0 ? 0 : cellColours(written).size() / rows, rows};
+  };
+  EXPECT_EQ(shape("upright.jpg"), (std::pair<std::size_t, std::size_t>{80, 52}));
+  EXPECT_EQ(shape("turned.jpg"), (std::pair<std::size_t, std::size_t>{52, 80}));
 }
 
 // A picture too thin for the fit rule to keep one sample across its short side, or an
@@ -547,8 +650,8 @@ TEST_F(ConverterTest, RefusesAPictureTooLargeForTheWindowAsTheWindowDoes) {
   EXPECT_FALSE(written("big.bmp.htm"));
 }
 
-// With ImageMagick, as a user would: its usual BMP (a 124-byte header) is refused with
-// the way to save it, the way given works on that very file, and so does the pipeline.
+// With ImageMagick, as a user would: its usual BMP (a 124-byte header), its BMP3 and
+// the pipeline all give the page of the same picture.
 TEST_F(ConverterTest, ImageMagicksPicturesThroughTheRemedyAndThePipeline) {
   // The red and blue picture of a.bmp as a PPM, which ImageMagick reads.
   testing::writeFile(dir.path() / "in.ppm", std::string("P6\n2 1\n255\n\xFF\0\0\0\0\xFF", 17));
@@ -558,11 +661,9 @@ TEST_F(ConverterTest, ImageMagicksPicturesThroughTheRemedyAndThePipeline) {
     return child.wait(std::chrono::seconds(60));
   };
   ASSERT_EQ(shell("/usr/bin/convert in.ppm in.bmp"), 0);
-  const ConverterRun refused = run({"--table", "in.bmp"});
-  EXPECT_EQ(refused.exitStatus, 1);
-  EXPECT_NE(refused.err.find("in.bmp: ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です. ビットマップヘッダーが 124 バイト (BITMAPV5HEADER)"),
-            std::string::npos)
-      << refused.err;
+  ASSERT_EQ(readFile(dir.path() / "in.bmp").substr(14, 1), "\x7C");  // 124
+  EXPECT_EQ(run({"--table", "in.bmp"}).exitStatus, 0);
+  EXPECT_EQ(page("in.bmp.htm"), tablePage("BLACK", "2", "2"));
 
   ASSERT_EQ(shell("/usr/bin/convert in.bmp BMP3:out.bmp"), 0);
   EXPECT_EQ(run({"--table", "out.bmp"}).exitStatus, 0);

@@ -1,7 +1,9 @@
 // A picture given as a file, piped in (cat f | pixtile-convert -) and redirected to
 // standard input (pixtile-convert - < f) gives the same page, byte for byte, or the same
-// message and explanation, for every file: generated ones of every depth, hand-made RLE
-// streams of every escape, and all of them cut short, altered and made huge.
+// message and explanation, for every file: generated BMP files of every depth and
+// header, hand-made RLE streams of every escape, and all of them cut short, altered and
+// made huge; and pictures of every kind as Debian's tools write them, whole and cut
+// short.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -103,28 +105,78 @@ std::string outcome(const ConverterRun& run, const std::string& name) {
   return "status " + std::to_string(run.exitStatus) + "\n" + err + run.out;
 }
 
+// The three outcomes of one picture, as a file, piped and redirected; they must agree.
+struct ThreeWays {
+  std::string fromFile;
+  std::string piped;
+  std::string redirected;
+};
+
+ThreeWays threeWays(const testing::TempDir& dir, const std::string& bytes) {
+  testing::writeFile(dir.path() / "picture.bmp", bytes);
+  const int fd = open((dir.path() / "picture.bmp").c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  // The three at once, each a process of its own.
+  auto file = std::async(std::launch::async, [&] {
+    return outcome(runConverter(dir.path(), {"--table", "-o", "-", "picture.bmp"}), "picture.bmp");
+  });
+  auto piped = std::async(std::launch::async, [&] {
+    return outcome(runConverter(dir.path(), {"--table", "-"}, ErrorOutput::pipe, dir.path() / "picture.bmp"), "-");
+  });
+  ThreeWays ways;
+  ways.redirected = outcome(runConverterOn(dir.path(), {"--table", "-"}, fd), "-");
+  close(fd);
+  ways.fromFile = file.get();
+  ways.piped = piped.get();
+  return ways;
+}
+
 TEST(StreamDifferentialTest, AFileAPipeAndRedirectedInputAgreeOnEveryFile) {
   const testing::TempDir dir;
   const std::vector<Picture> all = pictures();
   for (const Picture& picture : all) {
     SCOPED_TRACE(picture.name);
-    testing::writeFile(dir.path() / "picture.bmp", picture.bytes);
-    const int fd = open((dir.path() / "picture.bmp").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    // The three at once, each a process of its own.
-    auto file = std::async(std::launch::async, [&] {
-      return outcome(runConverter(dir.path(), {"--table", "-o", "-", "picture.bmp"}), "picture.bmp");
-    });
-    auto piped = std::async(std::launch::async, [&] {
-      return outcome(runConverter(dir.path(), {"--table", "-"}, ErrorOutput::pipe, dir.path() / "picture.bmp"), "-");
-    });
-    const std::string redirected = outcome(runConverterOn(dir.path(), {"--table", "-"}, fd), "-");
-    close(fd);
-    const std::string fromFile = file.get();
-    EXPECT_EQ(piped.get(), fromFile);
-    EXPECT_EQ(redirected, fromFile);
+    const ThreeWays ways = threeWays(dir, picture.bytes);
+    EXPECT_EQ(ways.piped, ways.fromFile);
+    EXPECT_EQ(ways.redirected, ways.fromFile);
   }
   EXPECT_GT(all.size(), 250u);
+}
+
+// Every kind, written by Debian's tools from one picture with alpha: a page from each
+// way in, the same; and each cut short, inside its headers and inside its picture,
+// refused as cut short every way in, the pipe included (a compressed picture's decoder
+// asks for more than a pipe has). Two bytes short, as a GIF's last byte, its trailer,
+// comes after the first frame, all of it that is read.
+TEST(StreamDifferentialTest, EveryKindOfPictureAgreesAndIsCutShortOnAPipeToo) {
+  const testing::TempDir dir;
+  const ConverterRun made =
+      runCommand(dir.path(),
+                 {"sh", "-c",
+                  "/usr/bin/convert rose: -resize 150x100! -alpha set -channel A -fx 'i/w' +channel source.png && "
+                  "/usr/bin/convert source.png -alpha off source.ppm && "
+                  "/usr/bin/convert source.png bmp5.bmp && cjpeg -progressive source.ppm > progressive.jpg && "
+                  "cjpeg source.ppm > baseline.jpg && /usr/bin/convert source.png -channel A -threshold 50% +channel "
+                  "picture.gif && cwebp -quiet source.png -o lossy.webp && cwebp -quiet -lossless source.png -o "
+                  "lossless.webp"},
+                 -1, {}, ErrorOutput::pipe);
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  for (const char* name :
+       {"source.png", "bmp5.bmp", "progressive.jpg", "baseline.jpg", "picture.gif", "lossy.webp", "lossless.webp"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = testing::readFile(dir.path() / name);
+    const ThreeWays whole = threeWays(dir, bytes);
+    EXPECT_TRUE(whole.fromFile.starts_with("status 0\n<HTML>")) << whole.fromFile.substr(0, 300);
+    EXPECT_EQ(whole.piped, whole.fromFile);
+    EXPECT_EQ(whole.redirected, whole.fromFile);
+    for (const std::size_t length : {std::size_t{20}, bytes.size() / 2, bytes.size() - 2}) {
+      SCOPED_TRACE(length);
+      const ThreeWays cut = threeWays(dir, bytes.substr(0, length));
+      EXPECT_TRUE(cut.fromFile.starts_with("status 1\npixtile-convert: -: ｽﾄﾘｰﾑからの読み込みｴﾗｰ. ")) << cut.fromFile;
+      EXPECT_EQ(cut.piped, cut.fromFile);
+      EXPECT_EQ(cut.redirected, cut.fromFile);
+    }
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct Outcome {
   std::string error;
   std::string table;
   std::string text;
+  bool opaque = true;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
@@ -35,6 +36,7 @@ Outcome pagesOf(const std::string& path, const Samples& samples) {
   outcome.table = testing::readFile(pagePathFor(path));
   writePageFile(PageKind::text, samples, options, {.file = pagePathFor(path)});
   outcome.text = testing::readFile(pagePathFor(path));
+  outcome.opaque = samples.opaque();
   return outcome;
 }
 
@@ -44,7 +46,7 @@ Outcome viaFullLoad(const std::string& path) {
     testing::loadFromFile(bitmap, path);
     return pagesOf(path, Samples::fromBitmap(bitmap));
   } catch (const Error& error) {
-    return {.error = error.what(), .table = {}, .text = {}};
+    return {.error = error.what(), .table = {}, .text = {}, .opaque = true};
   }
 }
 
@@ -52,16 +54,19 @@ Outcome viaSamples(const std::string& path) {
   try {
     return pagesOf(path, samplesOfFile(path));
   } catch (const Error& error) {
-    return {.error = error.what(), .table = {}, .text = {}};
+    return {.error = error.what(), .table = {}, .text = {}, .opaque = true};
   }
 }
 
-// Returns the full load's error, empty when the file loaded.
+// Returns the full load's error, empty when the file loaded. A full load holds no alpha,
+// so the pages of a picture with an alpha mask, shown over BGCOLOR, are not its (the
+// readers' tests check those alphas).
 std::string expectSamePages(const std::string& path, const std::string& what) {
   const Outcome full = viaFullLoad(path);
   const Outcome sampled = viaSamples(path);
   EXPECT_EQ(full.error, sampled.error) << what;
-  EXPECT_TRUE(full.table == sampled.table && full.text == sampled.text) << what << ": pages differ";
+  EXPECT_TRUE(!sampled.opaque || (full.table == sampled.table && full.text == sampled.text))
+      << what << ": pages differ";
   return full.error;
 }
 

@@ -1,6 +1,6 @@
 // Every kind of picture the readers read, written by real tools and compared, sample by
 // sample, with an independent decode of the same file: djpeg, pngtopam, giftopnm,
-// dwebp, and Pillow for EXIF's orientations.
+// dwebp, ImageMagick's own for its BMP files, and Pillow for EXIF's orientations.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -108,11 +108,29 @@ std::vector<ToolCase> toolCases() {
   const Reference pngtopam = printedBy("pngtopam -alphapam picture");
   const Reference dwebp = printedBy("dwebp -quiet -pam picture -o -");
   const Reference pillow = printedBy("/usr/bin/python3 " PIXTILE_READERS_TESTS_DIR "/pillow_decode.py picture");
+  const Reference imagemagick = printedBy("/usr/bin/convert picture -depth 8 PAM:-");
+  const auto bmp = PictureKind::bmp;
   const auto jpeg = PictureKind::jpeg;
   const auto png = PictureKind::png;
   const auto gif = PictureKind::gif;
   const auto webp = PictureKind::webp;
   std::vector<ToolCase> cases = {
+      // ImageMagick's BMP files as it writes them by default: a 124-byte header, with
+      // bit fields and an alpha mask for a picture with alpha; palettes plain and RLE.
+      {"bmp_imagemagick", bmp, "convert SIZE.ppm BMP:picture", imagemagick},
+      {"bmp_imagemagick_alpha", bmp, "convert SIZE.pam BMP:picture", imagemagick},
+      // (Its 16-bit pictures with alpha it decodes again with their alpha's bits
+      // unscaled, and Pillow not at all: the BMP fixtures check those.)
+      {"bmp_imagemagick_palette8", bmp, "convert SIZE.ppm -colors 200 -compress none BMP:picture", imagemagick},
+      {"bmp_imagemagick_palette4_rle", bmp, "convert SIZE.ppm -colors 16 -compress RLE BMP:picture", imagemagick},
+      {"bmp_imagemagick_bmp3", bmp, "convert SIZE.ppm BMP3:picture", imagemagick},
+      // The 108-byte header, as GIMP writes a picture with alpha: ImageMagick's file
+      // with the 124-byte header's last 16 bytes (intent and profile) taken out.
+      {"bmp_v4_alpha", bmp,
+       "convert SIZE.pam BMP:v5.bmp && /usr/bin/python3 -c \"import struct; d=open('v5.bmp','rb').read(); "
+       "h=d[14:14+108]; o=struct.unpack('<I',d[10:14])[0]-16; "
+       "open('picture','wb').write(b'BM'+struct.pack('<IiI',len(d)-16,0,o)+struct.pack('<I',108)+h[4:]+d[138:])\"",
+       imagemagick},
       {"jpeg_baseline_420", jpeg, "cjpeg -quality 90 SIZE.ppm > picture", djpeg},
       {"jpeg_baseline_444", jpeg, "cjpeg -sample 1x1 SIZE.ppm > picture", djpeg},
       {"jpeg_baseline_422", jpeg, "cjpeg -sample 2x1 SIZE.ppm > picture", djpeg},

@@ -122,8 +122,8 @@ TEST(PictureReaderTest, AnEmptyFileIsTheEmptyPicture) {
 
 class BmpFixtureTest : public ::testing::TestWithParam<testing::BmpFixture> {};
 
-// The BMP reader's own samples, every pixel opaque: a 32-bit picture's fourth byte is
-// not alpha.
+// The BMP reader's own samples: the alphas of an alpha mask, every other pixel opaque
+// (a 32-bit picture's fourth byte without bit fields is not alpha).
 TEST_P(BmpFixtureTest, ReadsAsTheBmpReaderDoes) {
   const testing::BmpFixture& fixture = GetParam();
   MemorySource source(bytesOf(fixture.bytes));
@@ -134,13 +134,16 @@ TEST_P(BmpFixtureTest, ReadsAsTheBmpReaderDoes) {
   const testing::Grid grid = testing::gridOf(fixture.width, fixture.height);
   const SampledPixels samples = reader->readSamples(grid.ys, grid.xs);
   std::vector<std::uint32_t> expected;
+  std::vector<std::uint8_t> alphas;
   for (const std::int32_t y : grid.ys) {
     for (const std::int32_t x : grid.xs) {
-      expected.push_back(fixture.pixels[static_cast<std::size_t>(y * fixture.width + x)]);
+      const auto at = static_cast<std::size_t>(y * fixture.width + x);
+      expected.push_back(fixture.pixels[at]);
+      alphas.push_back(fixture.alphas.empty() ? 255 : fixture.alphas[at]);
     }
   }
   EXPECT_EQ(testing::valuesOf(samples.colours), expected);
-  EXPECT_EQ(samples.alphas, std::vector<std::uint8_t>(expected.size(), 255));
+  EXPECT_EQ(samples.alphas, alphas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BmpFixtureTest, ::testing::ValuesIn(testing::bmpFixtures()),

@@ -1,4 +1,4 @@
-// The window at work, driven with real input events on BMP files in a temporary folder:
+// The window at work, driven with real input events on pictures in a temporary folder:
 // choosing files, the preview, the create button in both modes, every failure and the
 // About panel.
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@
 
 #include "conversion/page_writer.h"
 #include "conversion/samples.h"
+#include "core/css_colours.h"
 #include "core/error.h"
 #include "core/language.h"
 #include "system/file_source.h"
@@ -41,6 +42,7 @@
 #include "widgets/panels.h"
 #include "testing/qt_test_support.h"
 #include "testing/bmp_builder.h"
+#include "testing/child_process.h"
 #include "testing/failing_allocator.h"
 #include "testing/picture_file.h"
 #include "testing/test_support.h"
@@ -318,6 +320,111 @@ TEST_F(WindowTest, ChosenPictureIsFittedPreviewedAndWrittenInEitherMode) {
     EXPECT_EQ(page(picture.name), corePage(folder() / picture.name, Page::table, {}));
     control<QRadioButton>("RadioButton2")->click();
   }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+}
+
+// The page the converter writes for a picture file: its samples read from the file by
+// the reader its first bytes pick.
+std::string convertersPage(const fs::path& picture, conversion::PageKind kind, const conversion::PageOptions& options) {
+  const testing::TempDir elsewhere;
+  const std::string page = elsewhere.file("copy.htm");
+  FileSource file = FileSource::open(picture.string());
+  PageSink sink({.file = page});
+  conversion::writePage(kind, conversion::Samples::fromFile(file), options, sink);
+  return testing::readFile(page);
+}
+
+// Writes pictures into folder with Debian's tools, as script says.
+void makePictures(const fs::path& folder, const std::string& script) {
+  testing::ChildProcess child({"sh", "-c", script},
+                              {.folder = folder, .variables = {}, .outputFd = -1, .errorFd = -1, .inputFd = -1});
+  ASSERT_EQ(child.wait(std::chrono::seconds(60)), 0) << script;
+}
+
+// The samples of a picture file as the page shows them over bgColor's colour, 0x00BBGGRR.
+std::vector<std::uint32_t> shownOver(const fs::path& picture, const std::string& bgColor) {
+  FileSource file = FileSource::open(picture.string());
+  const conversion::Samples samples = conversion::Samples::fromFile(file).over(backgroundColour(bgColor));
+  std::vector<std::uint32_t> colours;
+  for (std::int32_t row = 0; row < samples.grid().rows; ++row) {
+    for (const Colour colour : samples.row(row)) {
+      colours.push_back(static_cast<std::uint32_t>(colour.red() | colour.green() << 8 | colour.blue() << 16));
+    }
+  }
+  return colours;
+}
+
+// Every kind the readers read is listed by its usual names in any case, loaded, fitted
+// as it stands (a JPEG turned by its EXIF orientation stands up) and written, in both
+// modes, as the page the converter writes of the same file; other files are not listed.
+TEST_F(WindowTest, ListsLoadsAndWritesEveryKindAsTheConverterDoes) {
+  makePictures(folder(),
+               "/usr/bin/convert rose: -resize 120x90! photo.ppm && "
+               "/usr/bin/convert photo.ppm -alpha set -channel A -fx 'i/w' +channel alpha.png && "
+               "/usr/bin/python3 -c \"from PIL import Image; e=Image.Exif(); e[0x0112]=6; "
+               "Image.open('photo.ppm').save('turned.jpg', 'JPEG', exif=e.tobytes())\" && "
+               "cp turned.jpg TURNED.JPEG && /usr/bin/convert photo.ppm picture.gif && "
+               "cwebp -quiet alpha.png -o picture.webp && /usr/bin/convert alpha.png bmp5.bmp && "
+               "cp photo.ppm photo.dib.txt");
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+  auto* files = control<TFileListBox>("FileListBox1");
+  QStringList listed;
+  for (int i = 0; i < files->count(); ++i) {
+    listed.append(files->item(i)->text());
+  }
+  for (const char* name : {"photo.ppm", "photo.dib.txt"}) {
+    EXPECT_FALSE(listed.contains(QString::fromLatin1(name))) << name;
+  }
+  const struct {
+    const char* name;
+    QRect frame;
+  } pictures[] = {
+      {"alpha.png", {6, 17, 84, 63}},   {"turned.jpg", {17, 6, 63, 84}},   {"TURNED.JPEG", {17, 6, 63, 84}},
+      {"picture.gif", {6, 17, 84, 63}}, {"picture.webp", {6, 17, 84, 63}}, {"bmp5.bmp", {6, 17, 84, 63}},
+  };
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    EXPECT_TRUE(listed.contains(QString::fromLatin1(picture.name)));
+    choose(QString::fromLatin1(picture.name));
+    EXPECT_EQ(frame(), picture.frame);
+    EXPECT_EQ(shownPixels(control("Image1")), shownOver(folder() / picture.name, "BLACK"));
+    press();
+    EXPECT_EQ(pageDifference(page(picture.name), convertersPage(folder() / picture.name, Page::text, {})), "");
+    control<QRadioButton>("RadioButton1")->click();
+    press();
+    EXPECT_EQ(pageDifference(page(picture.name), convertersPage(folder() / picture.name, Page::table, {})), "");
+    control<QRadioButton>("RadioButton2")->click();
+  }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
+}
+
+// The preview shows a picture with alpha over the colour BGCOLOR names, drawn again as
+// its text changes, typed or chosen, a text that names no colour giving black; an
+// opaque picture's preview stays as it was.
+TEST_F(WindowTest, PreviewFollowsBgcolorForAPictureWithAlphaOnly) {
+  makePictures(folder(),
+               "/usr/bin/convert rose: -alpha set -channel A -fx 'i/w' +channel alpha.png && "
+               "/usr/bin/convert rose: opaque.png");
+  control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
+  auto* bgColor = control<QComboBox>("ComboBox1");
+  choose("alpha.png");
+  EXPECT_EQ(shownPixels(control("Image1")), shownOver(folder() / "alpha.png", "BLACK"));
+  for (const char* text : {"WHITE", "#3366cc", "Snow", "no colour"}) {
+    SCOPED_TRACE(text);
+    bgColor->setCurrentText(QString::fromLatin1(text));
+    EXPECT_EQ(shownPixels(control("Image1")), shownOver(folder() / "alpha.png", text));
+  }
+  EXPECT_NE(shownOver(folder() / "alpha.png", "WHITE"), shownOver(folder() / "alpha.png", "BLACK"));
+  bgColor->setCurrentIndex(bgColor->findText("YELLOW"));
+  EXPECT_EQ(shownPixels(control("Image1")), shownOver(folder() / "alpha.png", "YELLOW"));
+
+  choose("opaque.png");
+  const std::vector<std::uint32_t> opaque = shownPixels(control("Image1"));
+  for (const char* text : {"WHITE", "RED"}) {
+    bgColor->setCurrentText(QString::fromLatin1(text));
+    EXPECT_EQ(shownPixels(control("Image1")), opaque) << text;
+  }
+  EXPECT_EQ(opaque, shownOver(folder() / "opaque.png", "BLACK"));
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(' ').toStdString();
 }
 
@@ -1035,7 +1142,7 @@ std::string withHeaderSize(std::string bytes, std::uint32_t headerBytes) {
 // the remedy the converter gives for the same file. Caption, icon and button as ever.
 TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
   const std::string small = testing::readFile(folder() / "small.bmp");
-  testing::writeFile(folder() / "v5.bmp", withHeaderSize(small, 124));
+  testing::writeFile(folder() / "os2v2.bmp", withHeaderSize(small, 64));
   testing::writeBmpFile(folder() / "jpeg.bmp", {.width = 2, .height = 2, .compression = 4},
                         [](std::int32_t, std::int32_t) { return 0u; });
   testing::writeBmpFile(folder() / "deep.bmp", {.width = 2, .height = 2, .depth = 2},
@@ -1046,8 +1153,8 @@ TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
     const char* file;
     QString message;
   } cases[] = {
-      {"v5.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},   {"letter.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
-      {"jpeg.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."}, {"deep.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"os2v2.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."}, {"letter.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
+      {"jpeg.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},  {"deep.bmp", "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です."},
       {"cut.bmp", "ｽﾄﾘｰﾑからの読み込みｴﾗｰ."},
   };
   for (const auto& [file, message] : cases) {
@@ -1061,9 +1168,10 @@ TEST_F(WindowTest, ErrorBoxShowsWhyAPictureWasRefusedBeneathTheMessage) {
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
     EXPECT_EQ(shown.buttons, QMessageBox::Ok);
   }
-  EXPECT_EQ(boxShownBy([&] { choose("v5.bmp"); }).informativeText,
-            "ビットマップヘッダーが 124 バイト (BITMAPV5HEADER) です。読めるのは 12 バイトと 40 バイトのヘッダーだけ"
-            "なので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。");
+  EXPECT_EQ(
+      boxShownBy([&] { choose("os2v2.bmp"); }).informativeText,
+      "ビットマップヘッダーが 64 バイト (OS/2 2.x の BITMAPINFOHEADER2) です。読めるのは 12、40、52、56、108、124 "
+      "バイトのヘッダーだけなので、40 バイトのヘッダーで保存し直してください (例: convert in.bmp BMP3:out.bmp)。");
 }
 
 // A press on a file that cannot be read shows the box at once, which takes the
@@ -1158,13 +1266,13 @@ TEST_F(EnglishWindowTest, RefusalsAreToldInEnglish) {
 // Beneath the English message, the English explanation, as the converter prints it
 // under an English locale.
 TEST_F(EnglishWindowTest, ErrorBoxExplainsARefusalInEnglish) {
-  testing::writeFile(folder() / "v5.bmp", withHeaderSize(testing::readFile(folder() / "small.bmp"), 124));
+  testing::writeFile(folder() / "os2v2.bmp", withHeaderSize(testing::readFile(folder() / "small.bmp"), 64));
   control<TDirectoryListBox>("DirectoryListBox1")->setDirectory(folder().string());
-  const ShownBox shown = boxShownBy([&] { choose("v5.bmp"); });
+  const ShownBox shown = boxShownBy([&] { choose("os2v2.bmp"); });
   EXPECT_EQ(shown.text, "Not a valid bitmap image.");
   EXPECT_FALSE(shown.informativeText.isEmpty());
-  EXPECT_EQ(shown.informativeText, converterExplanation(folder() / "v5.bmp"));
-  EXPECT_TRUE(shown.informativeText.contains("124")) << shown.informativeText.toStdString();
+  EXPECT_EQ(shown.informativeText, converterExplanation(folder() / "os2v2.bmp"));
+  EXPECT_TRUE(shown.informativeText.contains("BITMAPINFOHEADER2")) << shown.informativeText.toStdString();
 }
 
 }  // namespace

@@ -410,7 +410,7 @@ for (const name of browserNames) {
         assert.ok(built.font.startsWith(JSON.stringify(design.window.font.family)), built.font);
         // A few of the design's own words, pinned as designed.
         assert.deepEqual([design.window.clientWidth, design.window.clientHeight], [280, 341]);
-        assert.deepEqual(design.controls.find((c) => c.name === "FileListBox1").mask, "*.bmp");
+        assert.deepEqual(design.controls.find((c) => c.name === "FileListBox1").mask, "*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif;*.webp");
         assert.deepEqual(design.pageOptions.map((name) => design.controls.find((c) => c.option === name).initial), ["BLACK", "2", "2", "1", "●"]);
         assert.deepEqual(fresh.errors, []);
       } finally {

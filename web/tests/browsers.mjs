@@ -189,3 +189,21 @@ export async function chooseFiles(page, files) {
   await input.uploadFile(...files);
   await page.waitForFunction((n) => (document.getElementById("Image1").dataset.loads || "0") !== n, { timeout: 30000 }, before);
 }
+
+// The preview's pixels, row by row, as [red, green, blue] each, with the canvas's size
+// and its width on the page (no rows where it has none).
+export function previewOf(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("Image1");
+    const rows = [];
+    if (canvas.width > 0 && canvas.height > 0) {
+      const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let y = 0; y < canvas.height; ++y) {
+        const row = [];
+        for (let x = 0; x < canvas.width; ++x) row.push([...data.slice((y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 3)]);
+        rows.push(row);
+      }
+    }
+    return { width: canvas.width, height: canvas.height, rows, cssWidth: canvas.getBoundingClientRect().width };
+  });
+}

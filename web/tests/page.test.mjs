@@ -8,7 +8,7 @@ import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { browserNames, cellsOf, chooseFiles, convert, lastDownload, launch, newFolder, openPage, pagePath, writeFixtures } from "./browsers.mjs";
+import { browserNames, cellsOf, chooseFiles, convert, lastDownload, launch, newFolder, openPage, pagePath, previewOf, writeFixtures } from "./browsers.mjs";
 
 const fixtures = writeFixtures();
 
@@ -106,18 +106,7 @@ for (const name of browserNames) {
       for (const file of fixtures.files) {
         await chooseFiles(page, [file]);
         const cells = cellsOf(convert(file, { table: true }).page);
-        const shown = await page.evaluate(() => {
-          const canvas = document.getElementById("Image1");
-          if (canvas.width === 0 || canvas.height === 0) return { width: canvas.width, height: canvas.height, rows: [] };
-          const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-          const rows = [];
-          for (let y = 0; y < canvas.height; ++y) {
-            const row = [];
-            for (let x = 0; x < canvas.width; ++x) row.push([...data.slice((y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 3)]);
-            rows.push(row);
-          }
-          return { width: canvas.width, height: canvas.height, rows, cssWidth: canvas.getBoundingClientRect().width };
-        });
+        const shown = await previewOf(page);
         const columns = cells.length > 0 ? cells[0].length : 0;
         if (shown.width > 0 && shown.height > 0) {
           assert.deepEqual(shown.rows, cells, path.basename(file));

@@ -11,7 +11,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { browserNames, cellsOf, chooseFiles, convert, lastDownload, launch, newFolder, openPage, writeFixtures } from "./browsers.mjs";
+import { browserNames, cellsOf, chooseFiles, convert, lastDownload, launch, newFolder, openPage, previewOf, writeFixtures } from "./browsers.mjs";
 
 const limit = { timeout: 240000 };
 
@@ -122,21 +122,6 @@ async function setBackground(page, colour) {
   }, colour);
 }
 
-// The preview's pixels, row by row, as [red, green, blue] each.
-function previewOf(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById("Image1");
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    const rows = [];
-    for (let y = 0; y < canvas.height; ++y) {
-      const row = [];
-      for (let x = 0; x < canvas.width; ++x) row.push([...data.slice((y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 3)]);
-      rows.push(row);
-    }
-    return rows;
-  });
-}
-
 const listedNames = (page) => page.$$eval("#FileListBox1 [role=option]", (items) => items.map((item) => item.textContent));
 
 describe("every kind read", { concurrency: true }, () => {
@@ -204,7 +189,7 @@ describe("every kind read", { concurrency: true }, () => {
         await page.click("#RadioButton1");
         await setCompact(page, false);
         assert.ok((await create(page)).bytes.equals(expected.get(pictures.alpha)[0]));
-        assert.deepEqual(await previewOf(page), cellsOf(expected.get(pictures.alpha)[0]));
+        assert.deepEqual((await previewOf(page)).rows, cellsOf(expected.get(pictures.alpha)[0]));
       });
 
       test("a file gone when it is chosen is refused by its name, and the preview keeps the last picture", limit, async () => {
@@ -216,7 +201,7 @@ describe("every kind read", { concurrency: true }, () => {
         try {
           await chooseFiles(page, names.map((n) => path.join(folder, n)));
           assert.equal(await page.$eval("#Image1", (canvas) => canvas.dataset.picture), "a.bmp");
-          const before = await previewOf(page);
+          const before = (await previewOf(page)).rows;
           fs.rmSync(path.join(folder, "b.png"));
           const loads = await page.$eval("#Image1", (canvas) => canvas.dataset.loads);
           await page.click("#FileListBox1 [role=option]:nth-child(2)");
@@ -233,7 +218,7 @@ describe("every kind read", { concurrency: true }, () => {
           });
           await page.click("#ErrorOK");
           assert.equal(await page.$eval("#Image1", (canvas) => canvas.dataset.picture), "a.bmp");
-          assert.deepEqual(await previewOf(page), before);
+          assert.deepEqual((await previewOf(page)).rows, before);
         } finally {
           await page.click("#LanguageSwitch");
         }
@@ -258,7 +243,7 @@ describe("every kind read", { concurrency: true }, () => {
           for (const colour of ["BLACK", "#FF8000", "white", "no colour"]) {
             await setBackground(page, colour);
             const cells = cellsOf(convert(file, { table: true, options: { bgcolor: colour } }).page);
-            assert.deepEqual(await previewOf(page), cells, `${path.basename(file)} over ${colour}`);
+            assert.deepEqual((await previewOf(page)).rows, cells, `${path.basename(file)} over ${colour}`);
           }
         }
         await setBackground(page, "BLACK");

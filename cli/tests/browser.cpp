@@ -69,12 +69,12 @@ std::vector<std::string> screenshotCommand(Browser browser, const std::string& u
 
 std::string nameOf(Browser browser) { return browser == Browser::chromium ? "Chromium" : "Firefox"; }
 
-std::optional<QImage> screenshot(Browser browser, const std::string& url, int width, int height) {
-  const char* program = browser == Browser::chromium ? kChromium : kFirefox;
-  if (access(program, X_OK) != 0) {
-    lastFailure() = std::string(program) + " is not installed";
-    return std::nullopt;
-  }
+namespace {
+
+// One run of the browser: the screenshot, nothing where the browser cannot run here
+// (lastFailure says why), and an exception where it ran and failed; timedOut where it
+// did not finish in time.
+std::optional<QImage> screenshotOnce(Browser browser, const std::string& url, int width, int height, bool& timedOut) {
   const testing::TempDir folder;
   const std::string shot = folder.file("screenshot.png");
   std::optional<int> status;
@@ -88,8 +88,9 @@ std::optional<QImage> screenshot(Browser browser, const std::string& url, int wi
     lastFailure() = error.what();
     return std::nullopt;
   }
-  if (!status) {
-    throw std::runtime_error(nameOf(browser) + " did not finish within two minutes");
+  timedOut = !status;
+  if (timedOut) {
+    return std::nullopt;
   }
   if (!std::filesystem::exists(shot)) {
     if (*status == 0) {
@@ -103,6 +104,27 @@ std::optional<QImage> screenshot(Browser browser, const std::string& url, int wi
     throw std::runtime_error("the screenshot is not a PNG");
   }
   return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+std::optional<QImage> screenshot(Browser browser, const std::string& url, int width, int height) {
+  const char* program = browser == Browser::chromium ? kChromium : kFirefox;
+  if (access(program, X_OK) != 0) {
+    lastFailure() = std::string(program) + " is not installed";
+    return std::nullopt;
+  }
+  // Now and then, on a loaded machine, a headless browser never ends its run (Chromium
+  // waits for a frame that does not come): that run is ended and the page taken once
+  // more, in a new profile; a page that hangs the browser twice fails the test.
+  for (int run = 0; run < 2; ++run) {
+    bool timedOut = false;
+    std::optional<QImage> image = screenshotOnce(browser, url, width, height, timedOut);
+    if (!timedOut) {
+      return image;
+    }
+  }
+  throw std::runtime_error(nameOf(browser) + " did not finish within two minutes, twice");
 }
 
 std::string browserUnavailableReason() { return lastFailure(); }

@@ -131,10 +131,20 @@ ThreeWays threeWays(const testing::TempDir& dir, const std::string& bytes) {
   return ways;
 }
 
+// Under AddressSanitizer, where each run of the converter costs many times its time,
+// every fourth file: the same ways in, cut and altered the same ways, under its eyes,
+// while the release build compares every file.
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::size_t kEveryNth = 4;
+#else
+constexpr std::size_t kEveryNth = 1;
+#endif
+
 TEST(StreamDifferentialTest, AFileAPipeAndRedirectedInputAgreeOnEveryFile) {
   const testing::TempDir dir;
   const std::vector<Picture> all = pictures();
-  for (const Picture& picture : all) {
+  for (std::size_t index = 0; index < all.size(); index += kEveryNth) {
+    const Picture& picture = all[index];
     SCOPED_TRACE(picture.name);
     const ThreeWays ways = threeWays(dir, picture.bytes);
     EXPECT_EQ(ways.piped, ways.fromFile);
